@@ -1,0 +1,74 @@
+// KivoAPI Chat: the desktop host. Reads the command line, builds the command
+// table and hands both to the window shell.
+#include <curl/curl.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "commands.h"
+#include "host_options.h"
+#include "service_config.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/open_url.h"
+
+namespace {
+
+std::string executablePath(const char* argv0) {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  if (n <= 0) return argv0;
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+std::string machineArch() {
+  struct utsname name {};
+  if (::uname(&name) != 0) return "unknown";
+  return name.machine;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = kivo::parseHostOptions(args, [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    return std::string(value);
+  });
+  if (!parsed.options) {
+    std::cerr << "kivoapi-chat: " << parsed.error << "\n\n" << kivo::helpText();
+    return 2;
+  }
+  kivo::HostOptions options = *parsed.options;
+  if (options.showHelp) {
+    std::cout << kivo::helpText();
+    return 0;
+  }
+  if (options.showVersion) {
+    std::cout << kivo::HostConfiguration::kWindowTitle << ' ' << kivo::HostConfiguration::version()
+              << '\n';
+    return 0;
+  }
+
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  const kivo::ServiceConfig service = kivo::ServiceConfig::fromBuildAndEnvironment();
+  auto commands = std::make_shared<kivo::bridge::CommandTable>();
+  kivo::registerServiceCommands(*commands, service, kivo::shell::openUrl);
+
+  nlohmann::json pageConfig = {{"serviceOrigin", service.origin},
+                               {"serviceApiBase", service.apiBase},
+                               {"version", kivo::HostConfiguration::version()},
+                               {"platform", "linux"},
+                               {"arch", machineArch()}};
+  kivo::shell::ShellSetup setup{options, commands, pageConfig.dump(), executablePath(argv[0])};
+  try {
+    return kivo::shell::runGtkShell(std::move(setup));
+  } catch (const std::exception& e) {
+    std::cerr << "fatal: error while running KivoAPI Chat: " << e.what() << '\n';
+    return 1;
+  }
+}

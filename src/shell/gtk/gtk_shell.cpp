@@ -1,0 +1,281 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <iostream>
+
+#include "bridge/dispatcher.h"
+#include "shell/file_access.h"
+#include "shell/gtk/bridge_transport.h"
+#include "shell/gtk/host_facilities.h"
+#include "shell/gtk/main_thread.h"
+#include "shell/gtk/scheme_handler.h"
+#include "shell/open_url.h"
+#include "shell/window_state.h"
+#include "assets/asset_store.h"
+
+namespace kivo::shell {
+
+namespace {
+
+constexpr const char* kAppPrefix = "kivoapi://localhost/";
+constexpr const char* kStartUri = "kivoapi://localhost/";
+
+struct Shell {
+  ShellSetup setup;
+  std::string statePath;
+  WindowStates states;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* context = nullptr;
+  std::unique_ptr<BridgeTransport> transport;
+  std::shared_ptr<bridge::WorkerPool> pool;
+  int exitStatus = 0;
+  bool screenshotTaken = false;
+
+  // Remembers the window's current placement (only while it is shown normally,
+  // so a maximized window comes back to its previous size).
+  void capturePlacement() {
+    if (!window || !gtk_widget_get_realized(window)) return;
+    WindowPlacement& p = states[HostConfiguration::kWindowLabel];
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState(0);
+    p.maximized = state & GDK_WINDOW_STATE_MAXIMIZED;
+    p.fullscreen = state & GDK_WINDOW_STATE_FULLSCREEN;
+    if (!p.maximized && !p.fullscreen) {
+      gtk_window_get_size(GTK_WINDOW(window), &p.width, &p.height);
+      gtk_window_get_position(GTK_WINDOW(window), &p.x, &p.y);
+      p.hasPosition = true;
+    }
+  }
+
+  void saveState() {
+    capturePlacement();
+    if (auto error = saveWindowStates(statePath, states); !error.empty())
+      std::cerr << "window-state: " << error << '\n';
+  }
+
+  void applyPlacement(const std::string& label) {
+    auto it = states.find(label);
+    if (it == states.end() || !window) return;
+    const WindowPlacement& p = it->second;
+    gtk_window_set_default_size(GTK_WINDOW(window), p.width, p.height);
+    if (gtk_widget_get_realized(window)) gtk_window_resize(GTK_WINDOW(window), p.width, p.height);
+    if (p.hasPosition) gtk_window_move(GTK_WINDOW(window), p.x, p.y);
+    if (p.maximized) gtk_window_maximize(GTK_WINDOW(window));
+  }
+};
+
+bool isHttpUrl(const std::string& uri) {
+  std::string lower = uri.substr(0, 8);
+  for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+bool isAppUrl(const std::string& uri) { return uri.rfind(kAppPrefix, 0) == 0 || uri == "kivoapi://localhost"; }
+
+// The main frame never leaves the app: web links open in the system browser,
+// anything else is refused. Frames inside the page may load inline documents.
+gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const std::string uri = webkit_uri_request_get_uri(request);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    if (isAppUrl(uri) || uri.rfind("about:", 0) == 0 || uri.rfind("blob:", 0) == 0 ||
+        uri.rfind("data:", 0) == 0) {
+      webkit_policy_decision_use(decision);
+      return TRUE;
+    }
+  }
+  if (isHttpUrl(uri) && (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+                         webkit_navigation_action_is_user_gesture(action))) {
+    if (auto error = openUrl(uri)) std::cerr << "cannot open " << uri << ": " << *error << '\n';
+  }
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+GtkWidget* onCreateWebView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<Shell*>(data)->saveState();
+  return FALSE;
+}
+
+// WebDriver ends its session by closing the view; save and close the window
+// rather than letting the process die with it.
+void onViewClose(WebKitWebView*, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  shell->saveState();
+  if (shell->window) gtk_widget_destroy(shell->window);
+}
+
+void onDestroy(GtkWidget*, gpointer data) {
+  static_cast<Shell*>(data)->window = nullptr;
+  gtk_main_quit();
+}
+
+WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Shell*>(data)->view;
+}
+
+void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "kivoapi-chat");
+  webkit_application_info_set_version(info, 2, 16, 11);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(onAutomationCreateView), data);
+}
+
+void onSnapshot(GObject* object, GAsyncResult* result, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  GError* error = nullptr;
+  cairo_surface_t* surface =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(object), result, &error);
+  const std::string& path = *shell->setup.options.screenshotPath;
+  if (!surface) {
+    std::cerr << "screenshot failed: " << (error ? error->message : "no image") << '\n';
+    if (error) g_error_free(error);
+    shell->exitStatus = 1;
+  } else {
+    if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::cerr << "cannot write " << path << '\n';
+      shell->exitStatus = 1;
+    }
+    cairo_surface_destroy(surface);
+  }
+  if (shell->window) gtk_widget_destroy(shell->window);
+}
+
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (event != WEBKIT_LOAD_FINISHED || !shell->setup.options.screenshotPath ||
+      shell->screenshotTaken)
+    return;
+  shell->screenshotTaken = true;
+  // Let the page render its first screen (fonts, lazy chunks) before the shot.
+  g_timeout_add(1500, [](gpointer d) -> gboolean {
+    auto* s = static_cast<Shell*>(d);
+    if (s->view)
+      webkit_web_view_get_snapshot(s->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                   WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, s);
+    return G_SOURCE_REMOVE;
+  }, shell);
+  (void)view;
+}
+
+GdkPixbuf* loadIcon() {
+  auto asset = assets::AssetStore::embedded().get("/icons/128x128.png");
+  if (!asset || asset->key != "/icons/128x128.png") return nullptr;
+  GInputStream* stream = g_memory_input_stream_new_from_data(asset->bytes.data(),
+                                                             asset->bytes.size(), nullptr);
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
+  g_object_unref(stream);
+  return pixbuf;
+}
+
+void addWindowStateCommands(Shell& shell) {
+  using bridge::ArgType;
+  using bridge::Call;
+  shell.setup.commands->add({"save_window_state", {{"flags", ArgType::kUnsigned}}, [&shell](Call call) {
+    runOnMain([&shell, call] {
+      shell.saveState();
+      call.resolve(nullptr);
+    });
+  }});
+  shell.setup.commands->add({"restore_state",
+                             {{"label", ArgType::kString}, {"flags", ArgType::kUnsigned}},
+                             [&shell](Call call) {
+                               runOnMain([&shell, call] {
+                                 shell.applyPlacement(call.str("label"));
+                                 call.resolve(nullptr);
+                               });
+                             }});
+}
+
+}  // namespace
+
+int runGtkShell(ShellSetup setup) {
+  Shell shell;
+  shell.setup = std::move(setup);
+  const HostOptions& options = shell.setup.options;
+
+  if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
+  for (const std::string& dir : {options.configDir, options.dataDir}) {
+    if (auto error = ensurePrivateDirectory(dir); !error.empty()) throw ShellError(error);
+  }
+  shell.statePath = options.configDir + "/" + HostConfiguration::kWindowStateFile;
+  shell.states = loadWindowStates(shell.statePath);
+
+  const std::string webData = options.dataDir + "/webdata";
+  const std::string webCache = options.dataDir + "/cache";
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", webData.c_str(), "base-cache-directory", webCache.c_str(), nullptr);
+  shell.context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  registerAppScheme(shell.context);
+  if (options.automation) {
+    webkit_web_context_set_automation_allowed(shell.context, TRUE);
+    g_signal_connect(shell.context, "automation-started", G_CALLBACK(onAutomationStarted), &shell);
+  }
+
+  shell.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* window = GTK_WINDOW(shell.window);
+  gtk_window_set_title(window, HostConfiguration::kWindowTitle);
+  gtk_window_set_resizable(window, TRUE);
+  gtk_window_set_default_size(window, HostConfiguration::kWindowWidth,
+                              HostConfiguration::kWindowHeight);
+  if (GdkPixbuf* icon = loadIcon()) {
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+  }
+  if (!options.screenshotPath) shell.applyPlacement(HostConfiguration::kWindowLabel);
+
+  addWindowStateCommands(shell);
+  shell.pool = std::make_shared<bridge::WorkerPool>(2);
+  auto files = std::make_shared<FileAccess>(defaultReadRoots(shell.setup.executablePath));
+  auto commands = std::make_shared<bridge::Dispatcher>(shell.setup.commands, shell.pool);
+  auto facilities =
+      std::make_shared<bridge::Dispatcher>(makeHostFacilities(window, files), shell.pool);
+  shell.transport =
+      std::make_unique<BridgeTransport>(commands, facilities, shell.setup.pageConfigJson);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  shell.transport->install(content);
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  if (g_getenv("KIVOAPI_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
+                                            "user-content-manager", content, "settings", settings,
+                                            "is-controlled-by-automation",
+                                            options.automation ? TRUE : FALSE, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  shell.transport->attach(shell.view);
+
+  g_signal_connect(shell.view, "decide-policy", G_CALLBACK(onDecidePolicy), &shell);
+  g_signal_connect(shell.view, "create", G_CALLBACK(onCreateWebView), &shell);
+  g_signal_connect(shell.view, "close", G_CALLBACK(onViewClose), &shell);
+  g_signal_connect(shell.view, "load-changed", G_CALLBACK(onLoadChanged), &shell);
+  g_signal_connect(shell.window, "delete-event", G_CALLBACK(onDelete), &shell);
+  g_signal_connect(shell.window, "destroy", G_CALLBACK(onDestroy), &shell);
+
+  gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
+  webkit_web_view_load_uri(shell.view, kStartUri);
+  gtk_widget_show_all(shell.window);
+  gtk_main();
+
+  shell.view = nullptr;
+  g_object_unref(shell.context);
+  return shell.exitStatus;
+}
+
+}  // namespace kivo::shell

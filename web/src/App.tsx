@@ -1,0 +1,5 @@
+import { StartScreen } from './components/StartScreen';
+
+export function App() {
+  return <StartScreen />;
+}

@@ -1,0 +1,83 @@
+// The only module that touches the desktop host's bridge. Everything else asks
+// here whether it runs inside the host and goes through these functions.
+import type {
+  HostBridge,
+  HostConfig,
+  HostEvent,
+  HostHttpRequest,
+  HostHttpResponse,
+  SaveDialogOptions,
+  Unlisten,
+} from './types';
+
+export type { HostConfig, HostEvent, HostHttpRequest, HostHttpResponse, SaveDialogOptions, Unlisten };
+
+function bridge(): HostBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__KIVOAPI_HOST__;
+}
+
+function requireBridge(): HostBridge {
+  const host = bridge();
+  if (!host) throw new Error('KivoAPI desktop host is not available');
+  return host;
+}
+
+/** True when the page runs inside the desktop program. */
+export function isDesktopApp(): boolean {
+  return bridge() !== undefined;
+}
+
+const browserConfig: HostConfig = {
+  serviceOrigin: 'https://kivoapi.com',
+  serviceApiBase: 'https://kivoapi.com/v1',
+  version: '2.16.11',
+  platform: 'web',
+  arch: 'unknown',
+};
+
+/** The host's configuration, or the built-in defaults in a plain browser. */
+export function hostConfig(): HostConfig {
+  return bridge()?.config ?? browserConfig;
+}
+
+/** Calls a host command; rejects with an Error whose message is the host's error text. */
+export async function invoke<T = unknown>(
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
+  return requireBridge().invoke<T>(command, args);
+}
+
+export async function listen<T = unknown>(
+  event: string,
+  handler: (event: HostEvent<T>) => void,
+): Promise<Unlisten> {
+  return requireBridge().listen<T>(event, handler);
+}
+
+export async function saveDialog(options: SaveDialogOptions = {}): Promise<string | null> {
+  return requireBridge().dialog.save(options);
+}
+
+export async function writeTextFile(path: string, text: string): Promise<void> {
+  return requireBridge().fs.writeTextFile(path, text);
+}
+
+export async function writeBinaryFile(path: string, bytes: Uint8Array): Promise<void> {
+  return requireBridge().fs.writeBinaryFile(path, bytes);
+}
+
+export async function readBinaryFile(path: string): Promise<Uint8Array> {
+  return requireBridge().fs.readBinaryFile(path);
+}
+
+export async function httpRequest(options: HostHttpRequest): Promise<HostHttpResponse> {
+  return requireBridge().http.request(options);
+}
+
+/** Copies text through the host when inside it, else through the browser's clipboard. */
+export async function copyText(text: string): Promise<void> {
+  const host = bridge();
+  if (host) return host.clipboard.writeText(text);
+  await navigator.clipboard.writeText(text);
+}

@@ -1,0 +1,22 @@
+/// <reference types="vitest" />
+import { defineConfig } from 'vite';
+import react from '@vitejs/plugin-react';
+
+// The host serves this build from its embedded store, so the output must be
+// self-contained and use relative-free absolute paths under the app origin.
+export default defineConfig({
+  plugins: [react()],
+  base: '/',
+  publicDir: '../public',
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    assetsDir: 'static',
+    chunkSizeWarningLimit: 4096,
+  },
+  test: {
+    environment: 'jsdom',
+    setupFiles: ['./src/test-setup.ts'],
+    include: ['src/**/*.test.{ts,tsx}'],
+  },
+});
