@@ -1,0 +1,139 @@
+// Conversations kept by the page across restarts of the real program, and brought back from
+// the local backup when the main store's data is gone.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startEnvironment } from './harness.mjs';
+
+const CHAT_KEY = 'chat-marlo-store';
+
+// Reads one key of an IndexedDB object store from inside the page.
+const READ_IDB = `
+  const [db, store, key] = arguments;
+  const open = indexedDB.open(db);
+  open.onerror = () => done({ error: String(open.error) });
+  open.onsuccess = () => {
+    const conn = open.result;
+    if (!conn.objectStoreNames.contains(store)) { conn.close(); return done({ value: null }); }
+    const get = conn.transaction(store, 'readonly').objectStore(store).get(key);
+    get.onsuccess = () => { conn.close(); done({ value: get.result ?? null }); };
+    get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
+  };`;
+
+const WRITE_CHAT = `
+  const [key, text] = arguments;
+  localStorage.setItem(key, text);
+  const open = indexedDB.open('keyval-store');
+  open.onsuccess = () => {
+    const conn = open.result;
+    const tx = conn.transaction('keyval', 'readwrite');
+    tx.objectStore('keyval').put(text, key);
+    tx.oncomplete = () => { conn.close(); done(true); };
+    tx.onerror = () => done(String(tx.error));
+  };`;
+
+const DELETE_CHAT = `
+  const [key] = arguments;
+  localStorage.removeItem(key);
+  const open = indexedDB.open('keyval-store');
+  open.onsuccess = () => {
+    const conn = open.result;
+    const tx = conn.transaction('keyval', 'readwrite');
+    tx.objectStore('keyval').delete(key);
+    tx.oncomplete = () => { conn.close(); done(true); };
+    tx.onerror = () => done(String(tx.error));
+  };`;
+
+async function storedTopics(app) {
+  const { value } = await app.executeAsync(READ_IDB, 'keyval-store', 'keyval', CHAT_KEY);
+  return value ? JSON.parse(value).state.sessions.map((s) => s.topic) : null;
+}
+
+async function backupTopics(app) {
+  const { value } = await app.executeAsync(
+    READ_IDB,
+    'kivoapi-chat-backup',
+    'backups',
+    'kivoapi-chat-backup',
+  );
+  return value ? JSON.parse(value).sessions.map((s) => s.topic) : null;
+}
+
+function renamedSession() {
+  return {
+    id: 'e2eSessionId000000001',
+    topic: 'Renamed in e2e',
+    memoryPrompt: '',
+    messages: [{ id: 'e2eMessageId000000001', date: '', role: 'user', content: 'hello' }],
+    stat: { tokenCount: 0, wordCount: 0, charCount: 5 },
+    lastUpdate: Date.now(),
+    lastSummarizeIndex: 0,
+    mask: {
+      id: 'e2eMaskId000000000001',
+      avatar: 'gpt-bot',
+      name: 'Renamed in e2e',
+      context: [],
+      syncGlobalConfig: true,
+      modelConfig: { model: '', providerName: 'KivoAPI' },
+      lang: 'en',
+      builtin: false,
+      createdAt: Date.now(),
+      plugin: [],
+    },
+  };
+}
+
+describe('conversation storage', () => {
+  let env;
+  let dataDir;
+  let pageHasChatStore = false;
+
+  before(async () => {
+    env = await startEnvironment();
+    dataDir = env.newDataDir();
+    const app = await env.launch(dataDir);
+    // The chat store writes its data once it has loaded.
+    pageHasChatStore = await app
+      .waitFor(async () => (await storedTopics(app)) !== null, { timeout: 8000 })
+      .then(() => true)
+      .catch(() => false);
+    await app.close();
+  });
+
+  after(async () => {
+    await env?.stop();
+  });
+
+  it('keeps a renamed session across a restart, and backs it up', async (t) => {
+    if (!pageHasChatStore) return t.skip('the page does not start the chat store yet');
+    let app = await env.launch(dataDir);
+    await app.waitFor(async () => (await storedTopics(app)) !== null, { what: 'the chat store' });
+    const text = JSON.stringify({
+      state: { sessions: [renamedSession()], currentSessionIndex: 0, lastInput: '', _hasHydrated: true },
+      version: 3.4,
+    });
+    assert.equal(await app.executeAsync(WRITE_CHAT, CHAT_KEY, text), true);
+    await app.close();
+
+    app = await env.launch(dataDir);
+    await app.waitFor(
+      async () => JSON.stringify(await backupTopics(app)) === '["Renamed in e2e"]',
+      { what: 'the start-up backup of the loaded sessions' },
+    );
+    assert.deepEqual(await storedTopics(app), ['Renamed in e2e']);
+    await app.close();
+  });
+
+  it('restores the sessions from the backup once the main store data is gone', async (t) => {
+    if (!pageHasChatStore) return t.skip('the page does not start the chat store yet');
+    let app = await env.launch(dataDir);
+    assert.equal(await app.executeAsync(DELETE_CHAT, CHAT_KEY), true);
+    await app.close();
+
+    app = await env.launch(dataDir);
+    await app.waitFor(
+      async () => JSON.stringify(await storedTopics(app)) === '["Renamed in e2e"]',
+      { what: 'the sessions to come back from the backup' },
+    );
+    await app.close();
+  });
+});

@@ -1,0 +1,168 @@
+// End-to-end harness: Xvfb, the service simulator, WebKitWebDriver and the real
+// program with a fresh data folder. Tests act through WebDriver like a user.
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Session } from './webdriver.mjs';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
+export const APP = join(ROOT, 'build', 'kivoapi-chat');
+export const SIM = join(ROOT, 'build', 'kivoapi-sim');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+function stopProcess(child) {
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  return new Promise((done) => {
+    const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
+    child.once('exit', () => {
+      clearTimeout(timer);
+      done();
+    });
+    child.kill('SIGTERM');
+  });
+}
+
+/** Reads the first line a child prints on stdout (fd `fd`). */
+function firstLine(child, stream, what, timeout = 15000) {
+  return new Promise((resolveLine, reject) => {
+    let buffer = '';
+    const timer = setTimeout(() => reject(new Error(`${what} printed nothing`)), timeout);
+    stream.on('data', (data) => {
+      buffer += data.toString();
+      const newline = buffer.indexOf('\n');
+      if (newline >= 0) {
+        clearTimeout(timer);
+        resolveLine(buffer.slice(0, newline).trim());
+      }
+    });
+    child.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`${what} exited with ${code}`));
+    });
+  });
+}
+
+async function startXvfb() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await firstLine(child, child.stdio[3], 'Xvfb');
+  return { child, display: `:${display}` };
+}
+
+async function startSimulator(extraArgs) {
+  const child = spawn(SIM, ['--port', '0', '--dev-token', 'e2e-dev-token', ...extraArgs], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const url = await firstLine(child, child.stdout, 'the simulator');
+  child.stdout.resume();
+  return { child, url };
+}
+
+async function startDriver(env) {
+  const port = await freePort();
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env,
+    stdio: ['ignore', 'ignore', 'inherit'],
+  });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      const response = await fetch(`${url}/status`);
+      if (response.ok) return { child, url };
+    } catch {
+      // not listening yet
+    }
+    await sleep(50);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+/**
+ * Starts Xvfb, the simulator (when built) and the driver. `env` adds variables
+ * for the program. Call `stop()` in an `after` hook.
+ */
+export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
+  if (!existsSync(APP)) throw new Error(`${APP} is not built; run ./test.sh`);
+  const scratch = mkdtempSync(join(tmpdir(), 'kivo-e2e-'));
+  const browserLog = join(scratch, 'browser.log');
+  const xvfb = await startXvfb();
+  const sim = existsSync(SIM) ? await startSimulator(simulatorArgs) : null;
+  const programEnv = {
+    ...process.env,
+    DISPLAY: xvfb.display,
+    BROWSER: join(ROOT, 'e2e', 'fake-browser.sh'),
+    KIVO_E2E_BROWSER_LOG: browserLog,
+    ...(sim ? { KIVOAPI_SERVICE_ORIGIN: sim.url, KIVO_E2E_SIM_ORIGIN: sim.url } : {}),
+    ...env,
+  };
+  delete programEnv.WAYLAND_DISPLAY;
+  const driver = await startDriver(programEnv);
+  const sessions = new Set();
+
+  const environment = {
+    simulatorUrl: sim?.url ?? null,
+    devToken: 'e2e-dev-token',
+    display: xvfb.display,
+    scratch,
+
+    /** A new, empty data folder. */
+    newDataDir() {
+      return mkdtempSync(join(scratch, 'data-'));
+    },
+
+    /** URLs the program asked the browser to open so far. */
+    openedUrls() {
+      return existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : [];
+    },
+
+    /** Starts the program on `dataDir` and waits until its page is ready. */
+    async launch(dataDir = environment.newDataDir()) {
+      const session = await Session.create(driver.url, {
+        'webkitgtk:browserOptions': { binary: APP, args: ['--automation', '--data-dir', dataDir] },
+      });
+      sessions.add(session);
+      session.dataDir = dataDir;
+      await session.waitFor(
+        async () =>
+          (await session.execute(
+            'return document.readyState === "complete" && !!window.__KIVOAPI_HOST__ && !!document.querySelector("#root > *")',
+          )) === true,
+        { what: 'the page to load', timeout: 20000 },
+      );
+      const close = session.close.bind(session);
+      session.close = async () => {
+        sessions.delete(session);
+        await close();
+        // The program writes its window state while closing; give it a moment.
+        await sleep(300);
+      };
+      return session;
+    },
+
+    async stop() {
+      for (const session of [...sessions]) await session.close();
+      await stopProcess(driver.child);
+      await stopProcess(sim?.child);
+      await stopProcess(xvfb.child);
+      rmSync(scratch, { recursive: true, force: true });
+    },
+  };
+  return environment;
+}
