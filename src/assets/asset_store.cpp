@@ -84,7 +84,16 @@ std::string percentDecode(std::string_view path) {
 }
 
 std::optional<std::vector<std::uint8_t>> brotliDecompress(const std::uint8_t* data,
-                                                          std::size_t size) {
+                                                          std::size_t size,
+                                                          std::size_t originalSize) {
+  if (originalSize > 0) {
+    std::vector<std::uint8_t> out(originalSize);
+    std::size_t decoded = originalSize;
+    if (BrotliDecoderDecompress(size, data, &decoded, out.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
+        decoded != originalSize)
+      return std::nullopt;
+    return out;
+  }
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   if (!state) return std::nullopt;
   std::vector<std::uint8_t> out;
@@ -132,7 +141,7 @@ std::optional<Asset> AssetStore::get(std::string_view requestPath) const {
     }
   }
   if (!entry) return std::nullopt;
-  auto bytes = brotliDecompress(entry->data, entry->size);
+  auto bytes = brotliDecompress(entry->data, entry->size, entry->originalSize);
   if (!bytes) return std::nullopt;
   return Asset{std::string(entry->key), contentTypeFor(entry->key), std::move(*bytes)};
 }

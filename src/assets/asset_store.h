@@ -18,7 +18,8 @@ namespace kivo::assets {
 struct AssetEntry {
   std::string_view key;  // request path with a leading "/"
   const std::uint8_t* data;
-  std::size_t size;  // compressed size
+  std::size_t size;          // compressed size
+  std::size_t originalSize;  // decompressed size, so the answer is allocated once
 };
 
 struct Asset {
@@ -59,8 +60,10 @@ class AssetStore {
   Diagnostic diagnostic_;
 };
 
-// Brotli-decompresses `data`; nullopt when it is not a valid stream.
+// Brotli-decompresses `data` of `originalSize` bytes when decompressed (0 when
+// unknown); nullopt when it is not a valid stream or the size does not match.
 std::optional<std::vector<std::uint8_t>> brotliDecompress(const std::uint8_t* data,
-                                                          std::size_t size);
+                                                          std::size_t size,
+                                                          std::size_t originalSize = 0);
 
 }  // namespace kivo::assets

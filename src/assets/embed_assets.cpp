@@ -88,11 +88,15 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::size_t> blobOfContent;
   std::vector<std::string> blobs;
+  std::vector<std::size_t> originalSizes;
   std::vector<std::pair<std::string, std::size_t>> keys;
   try {
     for (const auto& [key, content] : files) {
       auto [it, inserted] = blobOfContent.try_emplace(content, blobs.size());
-      if (inserted) blobs.push_back(compress(content));
+      if (inserted) {
+        blobs.push_back(compress(content));
+        originalSizes.push_back(content.size());
+      }
       keys.emplace_back(key, it->second);
     }
   } catch (const std::exception& e) {
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
     out << "#define KIVO_BLOB(i) reinterpret_cast<const std::uint8_t*>(kBlob##i), sizeof(kBlob##i) - 1\n";
     out << "const AssetEntry kEntries[] = {\n";
     for (const auto& [key, blob] : keys)
-      out << "    {\"" << escapeKey(key) << "\", KIVO_BLOB(" << blob << ")},\n";
+      out << "    {\"" << escapeKey(key) << "\", KIVO_BLOB(" << blob << "), " << originalSizes[blob]
+          << "},\n";
     out << "};\n}  // namespace\n\n"
            "const AssetStore& AssetStore::embedded() {\n"
            "  static const AssetStore store{std::span<const AssetEntry>(kEntries)};\n"

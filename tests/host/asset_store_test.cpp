@@ -28,13 +28,22 @@ class AssetStoreTest : public ::testing::Test {
     masks_ = compress("{\"masks\":[]}");
     docs_ = compress("<html>docs</html>");
     logo_ = compress("PNG-bytes");
-    auto entry = [](std::string_view key, const std::string& blob) {
-      return AssetEntry{key, reinterpret_cast<const uint8_t*>(blob.data()), blob.size()};
+    // Half the keys carry their decompressed size, as generated tables do.
+    auto entry = [this](std::string_view key, const std::string& blob) {
+      std::size_t original = (built_++ % 2 == 0) ? sizeOf(blob) : 0;
+      return AssetEntry{key, reinterpret_cast<const uint8_t*>(blob.data()), blob.size(), original};
     };
-    entries_ = {entry("/404.html", notFound_),   entry("/docs/index.html", docs_),
+    entries_.clear();
+    std::vector<AssetEntry> built = {entry("/404.html", notFound_),   entry("/docs/index.html", docs_),
                 entry("/index.html", index_),    entry("/macos.png", logo_),
                 entry("/masks.json", masks_),    entry("/settings.html", docs_),
                 entry("/static/media/logo.png", logo_)};
+    entries_ = built;
+  }
+
+  std::size_t sizeOf(const std::string& blob) {
+    auto bytes = brotliDecompress(reinterpret_cast<const uint8_t*>(blob.data()), blob.size());
+    return bytes ? bytes->size() : 0;
   }
 
   AssetStore store() {
@@ -48,6 +57,7 @@ class AssetStoreTest : public ::testing::Test {
   std::string index_, notFound_, masks_, docs_, logo_;
   std::vector<AssetEntry> entries_;
   std::vector<std::string> diagnostics_;
+  int built_ = 0;
 };
 
 TEST_F(AssetStoreTest, ServesKeysAndFallsBackInOrder) {
@@ -104,9 +114,16 @@ TEST_F(AssetStoreTest, BrokenBuildWithoutIndexFindsNothing) {
 
 TEST_F(AssetStoreTest, CorruptValueIsNotServed) {
   static const uint8_t garbage[] = {0xff, 0x00, 0x13, 0x37};
-  std::vector<AssetEntry> corrupt = {{"/index.html", garbage, sizeof(garbage)}};
-  AssetStore store(corrupt, [](const std::string&) {});
-  EXPECT_FALSE(store.get("/"));
+  for (std::size_t original : {std::size_t{0}, std::size_t{16}}) {
+    std::vector<AssetEntry> corrupt = {{"/index.html", garbage, sizeof(garbage), original}};
+    AssetStore store(corrupt, [](const std::string&) {});
+    EXPECT_FALSE(store.get("/"));
+  }
+  // A size that does not match the stream is a broken table, not a short file.
+  std::vector<AssetEntry> wrongSize = {{"/index.html",
+                                        reinterpret_cast<const uint8_t*>(index_.data()),
+                                        index_.size(), 5}};
+  EXPECT_FALSE(AssetStore(wrongSize, [](const std::string&) {}).get("/"));
 }
 
 TEST(ContentType, ByExtension) {
