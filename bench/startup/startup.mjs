@@ -1,6 +1,7 @@
-// Cold start (exec → first contentful paint) and idle memory (PSS summed over
-// every process) of KivoAPI Chat, side by side with headless Chromium loading
-// the same page build from a loopback server. Run by hand:
+// Cold start (exec → first contentful paint, through each browser's WebDriver)
+// and idle memory (PSS summed over every process; the program started as users
+// start it) of KivoAPI Chat, side by side with headless Chromium loading the
+// same page build from a loopback server. Run by hand:
 //   xvfb-run -a node bench/startup/startup.mjs [rounds]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
@@ -78,6 +79,19 @@ const paintScript = `
   const e = performance.getEntriesByName('first-contentful-paint')[0] || performance.getEntriesByName('first-paint')[0];
   return e ? performance.timeOrigin + e.startTime : null;`;
 
+// The program as users run it (no automation, which changes its rendering
+// mode): started directly, left idle, then measured.
+async function idleAppMemory() {
+  const dataDir = mkdtempSync(join(tmpdir(), 'kivo-bench-idle-'));
+  const child = spawn(APP, ['--data-dir', dataDir], { stdio: 'ignore' });
+  await sleep(6000);
+  const memory = pssMiB([child.pid, ...descendants(child.pid)]);
+  child.kill('SIGTERM');
+  await new Promise((r) => child.once('exit', r));
+  rmSync(dataDir, { recursive: true, force: true });
+  return memory;
+}
+
 async function measure(driver, capabilities) {
   const t0 = performance.timeOrigin + performance.now();
   const session = await Session.create(driver.url, capabilities);
@@ -96,7 +110,8 @@ const chrome = await startDriver('chromedriver', []);
 const results = { app: [], chromium: [] };
 for (let i = 0; i < rounds; i++) {
   const dataDir = mkdtempSync(join(tmpdir(), 'kivo-bench-'));
-  results.app.push(await measure(webkit, { 'webkitgtk:browserOptions': { binary: APP, args: ['--automation', '--data-dir', dataDir] } }));
+  const started = await measure(webkit, { 'webkitgtk:browserOptions': { binary: APP, args: ['--automation', '--data-dir', dataDir] } });
+  results.app.push({ start: started.start, memory: await idleAppMemory() });
   const profile = mkdtempSync(join(tmpdir(), 'kivo-bench-chromium-'));
   results.chromium.push(await measure(chrome, {
     browserName: 'chrome',

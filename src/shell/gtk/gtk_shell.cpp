@@ -252,6 +252,13 @@ int runGtkShell(ShellSetup setup) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // A chat window gains little from GPU compositing and it costs about a fifth
+  // of the idle memory; KIVOAPI_GPU=1 turns it back on. WebDriver screenshots
+  // wait for a compositing frame, so automation keeps it on demand.
+  webkit_settings_set_hardware_acceleration_policy(
+      settings, g_getenv("KIVOAPI_GPU") || options.automation
+                    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
+                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (g_getenv("KIVOAPI_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
                                             "user-content-manager", content, "settings", settings,
