@@ -108,7 +108,12 @@ describe('conversation storage', () => {
     let app = await env.launch(dataDir);
     await app.waitFor(async () => (await storedTopics(app)) !== null, { what: 'the chat store' });
     const text = JSON.stringify({
-      state: { sessions: [renamedSession()], currentSessionIndex: 0, lastInput: '', _hasHydrated: true },
+      state: {
+        sessions: [renamedSession()],
+        currentSessionIndex: 0,
+        lastInput: '',
+        _hasHydrated: true,
+      },
       version: 3.4,
     });
     assert.equal(await app.executeAsync(WRITE_CHAT, CHAT_KEY, text), true);

@@ -2,6 +2,9 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import './styles/global.css';
+// The stores load, migrate and back up on their own from the first moment,
+// without holding the first render.
+import './store';
 
 const root = document.getElementById('root');
 if (root) {

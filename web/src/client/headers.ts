@@ -1,0 +1,99 @@
+import { useAccessStore, type AccessStore } from '../store/access';
+import { useChatStore } from '../store/chat';
+import { getClientConfig } from '../utils/client-config';
+import { ServiceProvider, SINGLE_SERVICE_MODE } from './providers';
+
+/** "Bearer <key>" (or the bare key), or "" for no key. */
+export function bearerToken(apiKey: string, noBearer = false): string {
+  const key = apiKey.trim();
+  if (!key) return '';
+  return noBearer ? key : `Bearer ${key}`;
+}
+
+function credentialFor(provider: string, access: AccessStore): string {
+  switch (provider) {
+    case ServiceProvider.Google:
+      return access.googleApiKey;
+    case ServiceProvider.Azure:
+      return access.azureApiKey;
+    case ServiceProvider.Anthropic:
+      return access.anthropicApiKey;
+    case ServiceProvider.ByteDance:
+      return access.bytedanceApiKey;
+    case ServiceProvider.Alibaba:
+      return access.alibabaApiKey;
+    case ServiceProvider.Moonshot:
+      return access.moonshotApiKey;
+    case ServiceProvider.XAI:
+      return access.xaiApiKey;
+    case ServiceProvider.DeepSeek:
+      return access.deepseekApiKey;
+    case ServiceProvider.ChatGLM:
+      return access.chatglmApiKey;
+    case ServiceProvider.SiliconFlow:
+      return access.siliconflowApiKey;
+    case ServiceProvider.Iflytek:
+      return access.iflytekApiKey && access.iflytekApiSecret
+        ? `${access.iflytekApiKey}:${access.iflytekApiSecret}`
+        : '';
+    case ServiceProvider.AI302:
+      return access.ai302ApiKey;
+    case ServiceProvider.KivoAPI:
+      return access.kivoapiToken;
+    default:
+      return access.openaiApiKey;
+  }
+}
+
+function credentialHeaderName(provider: string): string {
+  switch (provider) {
+    case ServiceProvider.Azure:
+      return 'api-key';
+    case ServiceProvider.Anthropic:
+      return 'x-api-key';
+    case ServiceProvider.Google:
+      return 'x-goog-api-key';
+    default:
+      return 'Authorization';
+  }
+}
+
+/** Headers of a request to `provider`, carrying that provider's credential. */
+export function headersForProvider(
+  provider: string,
+  ignoreHeaders = false,
+  access: AccessStore = useAccessStore.getState(),
+): Record<string, string> {
+  const headers: Record<string, string> = ignoreHeaders
+    ? {}
+    : { 'Content-Type': 'application/json', Accept: 'application/json' };
+
+  // Baidu's token travels in the URL.
+  if (provider === ServiceProvider.Baidu && getClientConfig().isApp) return headers;
+
+  const noBearer =
+    provider === ServiceProvider.Azure ||
+    provider === ServiceProvider.Anthropic ||
+    provider === ServiceProvider.Google;
+  const value = bearerToken(credentialFor(provider, access), noBearer);
+  if (value) {
+    headers[credentialHeaderName(provider)] = value;
+  } else if (access.enabledAccessControl() && access.accessCode) {
+    headers['Authorization'] = bearerToken('nk-' + access.accessCode);
+  }
+  return headers;
+}
+
+/**
+ * Headers of a request from this page. The credential is the service token; with the
+ * single-service switch off it is the key of the current session's provider.
+ */
+export function requestHeaders(
+  ignoreHeaders = false,
+  singleServiceMode: boolean = SINGLE_SERVICE_MODE,
+): Record<string, string> {
+  const provider = singleServiceMode
+    ? ServiceProvider.KivoAPI
+    : useChatStore.getState().currentSession().mask.modelConfig.providerName;
+  return headersForProvider(provider, ignoreHeaders);
+}

@@ -1,0 +1,96 @@
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import en from './en';
+import vi_ from './vi';
+import { buildLocale, getISOLang } from './index';
+import { chooseLang, detectLang } from './lang';
+import { mergeTables } from './merge';
+
+describe('choosing the language', () => {
+  it.each([
+    ['vi', 'en-US', 'vi'],
+    ['en', 'vi-VN', 'en'],
+    ['fr', 'vi-VN', 'vi'],
+    [null, 'vi-VN', 'vi'],
+    [null, 'vi', 'vi'],
+    [null, 'en-GB', 'en'],
+    [null, 'de-DE', 'en'],
+    [null, '', 'en'],
+    [null, 'not a locale!', 'en'],
+  ])('stored %j with the web view on %j gives %s', (stored, preferred, expected) => {
+    expect(chooseLang(stored, preferred)).toBe(expected);
+  });
+
+  it('a region that is a known code wins over the language', () => {
+    // "en-VN" is not Vietnamese by language, nor is "vn" a code we know; "en" applies.
+    expect(detectLang('en-VN')).toBe('en');
+    expect(detectLang('fr-VI')).toBe('vi');
+  });
+
+  it('document tags', () => {
+    expect([getISOLang('en'), getISOLang('vi'), getISOLang('xx')]).toEqual([
+      'en-US',
+      'vi-VN',
+      'xx',
+    ]);
+  });
+});
+
+describe('text tables', () => {
+  it('Vietnamese texts lie over English ones and missing entries show in English', () => {
+    const table = buildLocale('vi');
+    expect(table.Home.DeleteToast).toBe('Đã xóa cuộc trò chuyện');
+    expect(table.Chat.Commands.fork).toBe('Copy Chat');
+    expect(table.Chat.Actions.Speech).toBe('Play');
+    expect(table.Store.Prompt.History('x')).toBe(
+      'Đây là tóm tắt cuộc trò chuyện lịch sử như tiền đề: x',
+    );
+    expect(table.Settings.Sync.Overview({ chat: 1, message: 2, prompt: 3, mask: 4 })).toBe(
+      '1 cuộc trò chuyện, 2 tin nhắn, 3 lệnh, 4 mặt nạ',
+    );
+  });
+
+  it('the English table is used whole for English', () => {
+    expect(buildLocale('en')).toEqual(en);
+    expect(en.Settings.Sync.Overview({ chat: 1, message: 2, prompt: 3, mask: 4 })).toBe(
+      '1 chats，2 messages，3 prompts，4 masks',
+    );
+    expect(en.KivoAPI.Connect.Connected('')).toBe('Connected to KivoAPI account');
+  });
+
+  it('keeps all 26 sections in both languages', () => {
+    expect(Object.keys(buildLocale('vi'))).toEqual(Object.keys(en));
+    expect(Object.keys(en)).toHaveLength(26);
+    expect(Object.keys(vi_).every((section) => section in en)).toBe(true);
+  });
+
+  it('merges nested sections key by key without touching the base', () => {
+    const base = { A: { x: 'x', y: { z: 'z', w: 'w' } }, B: 'b' };
+    const merged = mergeTables(base, { A: { y: { z: 'Z' } } });
+    expect(merged).toEqual({ A: { x: 'x', y: { z: 'Z', w: 'w' } }, B: 'b' });
+    expect(base.A.y.z).toBe('z');
+  });
+});
+
+describe('changing the language', () => {
+  afterEach(() => {
+    vi.restoreAllMocks();
+    vi.unstubAllGlobals();
+  });
+
+  it('stores the code and reloads, and the next load uses it', async () => {
+    const reload = vi.fn();
+    vi.stubGlobal('location', { ...window.location, reload });
+    localStorage.clear();
+    vi.resetModules();
+    const lang = await import('./lang');
+    lang.changeLang('vi');
+    expect(localStorage.getItem('lang')).toBe('vi');
+    expect(reload).toHaveBeenCalled();
+
+    vi.resetModules();
+    const next = await import('./index');
+    expect(next.getLang()).toBe('vi');
+    expect(next.default.Store.DefaultTopic).toBe('Trò chuyện mới');
+    localStorage.clear();
+  });
+});

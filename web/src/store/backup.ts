@@ -1,0 +1,95 @@
+import { BACKUP_DATABASE, BACKUP_KEY, BACKUP_MIRROR_KEY, BACKUP_OBJECT_STORE } from '../constants';
+import { idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/indexeddb';
+import { pageLocalStorage } from '../utils/safe-local-storage';
+import type { SessionRecord } from './chat-records';
+
+export interface ChatBackup {
+  savedAt: number;
+  sessions: SessionRecord[];
+}
+
+const BACKUP_TARGET: ObjectStoreTarget = {
+  database: BACKUP_DATABASE,
+  objectStore: BACKUP_OBJECT_STORE,
+  blockedMessage: 'DB sao lưu bị khoá bởi phiên khác',
+  upgradeFailedLog: '[KivoAPI] tạo store sao lưu thất bại',
+};
+
+function worthBackingUp(sessions: unknown): sessions is SessionRecord[] {
+  return (
+    Array.isArray(sessions) &&
+    sessions.some((s: SessionRecord) => (s?.messages?.length ?? 0) > 0 || !!s?.topic)
+  );
+}
+
+// Office documents live in their own store; embedded copies would bloat every backup.
+function backupCopy(session: SessionRecord): SessionRecord | undefined {
+  try {
+    const copy = JSON.parse(JSON.stringify(session)) as SessionRecord;
+    for (const message of copy.messages ?? []) {
+      for (const file of message.officeFiles ?? []) delete file.dataUrl;
+    }
+    return copy;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Replaces the backup with these sessions, in both copies. Never rejects. */
+export async function writeBackup(sessions: SessionRecord[]): Promise<void> {
+  try {
+    if (!worthBackingUp(sessions)) return;
+    const copies = sessions.map(backupCopy).filter((s): s is SessionRecord => !!s);
+    const text = JSON.stringify({ savedAt: Date.now(), sessions: copies } satisfies ChatBackup);
+
+    const primary = idbPut(BACKUP_TARGET, BACKUP_KEY, text).catch((error) =>
+      console.error('[KivoAPI] ghi bản sao lưu (IndexedDB) thất bại', error),
+    );
+    try {
+      pageLocalStorage().setItem(BACKUP_MIRROR_KEY, text);
+    } catch (error) {
+      console.error('[KivoAPI] ghi bản sao lưu (localStorage) thất bại', error);
+    }
+    await primary;
+  } catch (error) {
+    console.error('[KivoAPI] backup chat thất bại', error);
+  }
+}
+
+function parseUsable(text: unknown): ChatBackup | undefined {
+  if (typeof text !== 'string') return undefined;
+  const parsed = JSON.parse(text) as ChatBackup | null;
+  if (parsed && typeof parsed === 'object' && Array.isArray(parsed.sessions)) {
+    if (parsed.sessions.length > 0) return parsed;
+  }
+  return undefined;
+}
+
+/** The backup from the primary copy, else from the mirror; nothing when neither holds sessions. */
+export async function readBackup(): Promise<ChatBackup | undefined> {
+  try {
+    const fromPrimary = parseUsable(await idbGet<string>(BACKUP_TARGET, BACKUP_KEY));
+    if (fromPrimary) return fromPrimary;
+  } catch (error) {
+    console.error('[KivoAPI] đọc bản sao lưu (IndexedDB) thất bại', error);
+  }
+  try {
+    return parseUsable(pageLocalStorage().getItem(BACKUP_MIRROR_KEY));
+  } catch (error) {
+    console.error('[KivoAPI] đọc backup chat thất bại', error);
+    return undefined;
+  }
+}
+
+export async function deleteBackup(): Promise<void> {
+  try {
+    await idbDelete(BACKUP_TARGET, BACKUP_KEY);
+  } catch (error) {
+    console.error('[KivoAPI] xoá backup chat (IndexedDB) thất bại', error);
+  }
+  try {
+    pageLocalStorage().removeItem(BACKUP_MIRROR_KEY);
+  } catch {
+    // Ignored: there is nothing else to try.
+  }
+}

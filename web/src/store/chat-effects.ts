@@ -1,0 +1,44 @@
+import type { SessionRecord } from './chat-records';
+
+export interface ToastAction {
+  text: string;
+  onClick: () => void;
+}
+
+export interface FileSyncResult {
+  deleted: number;
+  bytesFreed: number;
+}
+
+/**
+ * What the chat store asks of other features: the toast of the interface, the service's file
+ * API and the summaries. Those features install themselves here at start-up, which keeps the
+ * store free of their code and lets tests observe the calls.
+ */
+export interface ChatEffects {
+  showToast(content: string, action: ToastAction | undefined, durationMs: number): void;
+  /** Deletes files on the service; best-effort. */
+  deleteFiles(fileIds: string[]): Promise<unknown>;
+  /** Tells the service to keep only these files. */
+  syncFileList(keepFileIds: string[]): Promise<FileSyncResult>;
+  summarizeSession(refreshTitle: boolean, session: SessionRecord): void;
+  reloadPage(): void;
+}
+
+const noFileService = async () => ({ deleted: 0, bytesFreed: 0 });
+
+const effects: ChatEffects = {
+  showToast: () => {},
+  deleteFiles: noFileService,
+  syncFileList: noFileService,
+  summarizeSession: () => {},
+  reloadPage: () => location.reload(),
+};
+
+export function configureChatEffects(overrides: Partial<ChatEffects>): void {
+  Object.assign(effects, overrides);
+}
+
+export function chatEffects(): ChatEffects {
+  return effects;
+}

@@ -1,0 +1,265 @@
+import {
+  DELETE_UNDO_TOAST_MS,
+  SESSION_FILE_DELETE_DELAY_MS,
+  StoreKey,
+  STORE_VERSION,
+} from '../constants';
+import Locale from '../locales';
+import { deepClone } from '../utils/clone';
+import { newId } from '../utils/id';
+import { pageLocalStorage } from '../utils/safe-local-storage';
+import { deleteBackup, writeBackup } from './backup';
+import { chatEffects } from './chat-effects';
+import { migrateChatState, type OfficeFileMove } from './chat-migrate';
+import {
+  collectSessionFileIds,
+  createEmptySession,
+  createMessage,
+  type Mask,
+  type MessageRecord,
+  type SessionRecord,
+} from './chat-records';
+import { restoreFromBackupIfLost } from './chat-startup';
+import { useAppConfig } from './config';
+import { startOrphanFileCleanup } from './orphan-cleanup';
+import { createPersistStore } from './persist';
+import { keyValueStorage } from './storage';
+
+export * from './chat-records';
+
+function globalModelConfig() {
+  return useAppConfig.getState().modelConfig;
+}
+
+// Until the stored sessions are in place, the sessions in memory are the initial ones, and
+// a backup of them would replace the backup of the real history.
+let backupReady = false;
+
+// Office documents that a migration is moving out of the stored messages.
+let pendingOfficeFileMoves: OfficeFileMove[] = [];
+
+const initialChatState = {
+  sessions: [createEmptySession(globalModelConfig())],
+  currentSessionIndex: 0,
+  lastInput: '',
+};
+
+export type ChatState = typeof initialChatState;
+
+export const useChatStore = createPersistStore(
+  initialChatState,
+  (set, _get) => {
+    const methods = {
+      currentSession(): SessionRecord {
+        const { sessions } = get();
+        let index = get().currentSessionIndex;
+        const clamped = Math.min(sessions.length - 1, Math.max(0, index));
+        if (clamped !== index) {
+          set(() => ({ currentSessionIndex: clamped }));
+          index = clamped;
+        }
+        return sessions[index];
+      },
+
+      selectSession(index: number): void {
+        set({ currentSessionIndex: index });
+      },
+
+      nextSession(delta: number): void {
+        const count = get().sessions.length;
+        const limit = (x: number) => (x + count) % count;
+        get().selectSession(limit(get().currentSessionIndex + delta));
+      },
+
+      moveSession(from: number, to: number): void {
+        set((state) => {
+          const { sessions, currentSessionIndex: current } = state;
+          const next = sessions.slice();
+          const [moved] = next.splice(from, 1);
+          next.splice(to, 0, moved);
+
+          let index = current;
+          if (current === from) index = to;
+          else if (current > from && current <= to) index = current - 1;
+          else if (current < from && current >= to) index = current + 1;
+          return { sessions: next, currentSessionIndex: index };
+        });
+      },
+
+      newSession(mask?: Mask): void {
+        const session = createEmptySession(globalModelConfig());
+        if (mask) {
+          const copy = deepClone(mask);
+          session.mask = {
+            ...copy,
+            modelConfig: { ...globalModelConfig(), ...copy.modelConfig },
+          };
+          session.topic = copy.name;
+        }
+        set((state) => ({ currentSessionIndex: 0, sessions: [session, ...state.sessions] }));
+      },
+
+      forkSession(): void {
+        const current = get().currentSession();
+        if (!current) return;
+        const fork = createEmptySession(globalModelConfig());
+        fork.topic = current.topic;
+        fork.messages = deepClone(current.messages).map((m) => ({ ...m, id: newId() }));
+        fork.mask = { ...deepClone(current.mask), modelConfig: { ...current.mask.modelConfig } };
+        set((state) => ({ currentSessionIndex: 0, sessions: [fork, ...state.sessions] }));
+      },
+
+      deleteSession(index: number): void {
+        const { sessions, currentSessionIndex } = get();
+        const deleted = sessions[index];
+        if (!deleted) return;
+        const wasOnlySession = sessions.length === 1;
+
+        const fileIds = collectSessionFileIds(deleted);
+        let fileDeletion: ReturnType<typeof setTimeout> | undefined;
+        if (fileIds.length > 0) {
+          fileDeletion = setTimeout(() => {
+            fileDeletion = undefined;
+            chatEffects()
+              .deleteFiles(fileIds)
+              .catch((error) => console.error('[KivoAPI] xoá file của phiên thất bại', error));
+          }, SESSION_FILE_DELETE_DELAY_MS);
+        }
+
+        const remaining = sessions.slice();
+        remaining.splice(index, 1);
+        let nextIndex = Math.min(
+          currentSessionIndex - (index < currentSessionIndex ? 1 : 0),
+          remaining.length - 1,
+        );
+        if (wasOnlySession) {
+          nextIndex = 0;
+          remaining.push(createEmptySession(globalModelConfig()));
+        }
+
+        const previous = { currentSessionIndex, sessions: sessions.slice() };
+        set(() => ({ currentSessionIndex: nextIndex, sessions: remaining }));
+
+        chatEffects().showToast(
+          Locale.Home.DeleteToast,
+          {
+            text: Locale.Home.Revert,
+            onClick() {
+              if (fileDeletion !== undefined) clearTimeout(fileDeletion);
+              fileDeletion = undefined;
+              set(() => previous);
+            },
+          },
+          DELETE_UNDO_TOAST_MS,
+        );
+      },
+
+      updateTargetSession(
+        target: Pick<SessionRecord, 'id'>,
+        updater: (session: SessionRecord) => void,
+      ): void {
+        const sessions = get().sessions;
+        const index = sessions.findIndex((s) => s.id === target.id);
+        if (index < 0) return;
+        updater(sessions[index]);
+        set(() => ({ sessions: sessions.slice() }));
+        if (backupReady) void writeBackup(get().sessions);
+      },
+
+      onNewMessage(message: MessageRecord, target: SessionRecord): void {
+        get().updateTargetSession(target, (session) => {
+          session.messages = session.messages.concat();
+          session.lastUpdate = Date.now();
+        });
+        get().updateStat(message, target);
+        get().summarizeSession(false, target);
+      },
+
+      updateStat(message: MessageRecord, target: SessionRecord): void {
+        get().updateTargetSession(target, (session) => {
+          session.stat.charCount += message.content?.length ?? 0;
+        });
+      },
+
+      summarizeSession(refreshTitle = false, target: SessionRecord): void {
+        chatEffects().summarizeSession(refreshTitle, target);
+      },
+
+      getMemoryPrompt(): MessageRecord | undefined {
+        const session = get().currentSession();
+        if (!session?.memoryPrompt) return undefined;
+        return createMessage({
+          role: 'system',
+          content: Locale.Store.Prompt.History(session.memoryPrompt),
+          date: '',
+        });
+      },
+
+      setLastInput(lastInput: string): void {
+        set({ lastInput });
+      },
+
+      async clearAllData(): Promise<void> {
+        await keyValueStorage.clear();
+        try {
+          pageLocalStorage().clear();
+        } catch {
+          // Already cleared by the storage adapter as far as it could.
+        }
+        await deleteBackup();
+        chatEffects().reloadPage();
+      },
+    };
+    const get = () => ({ ..._get(), ...methods });
+    return methods;
+  },
+  {
+    name: StoreKey.Chat,
+    version: STORE_VERSION[StoreKey.Chat],
+    // A stored list without sessions would leave nothing to show; keep the new session then.
+    merge(persisted, current) {
+      const stored = (persisted ?? {}) as Partial<ChatState>;
+      const sessions =
+        Array.isArray(stored.sessions) && stored.sessions.length > 0
+          ? stored.sessions
+          : current.sessions;
+      return { ...current, ...stored, sessions };
+    },
+    migrate(persistedState, version) {
+      const { state, officeFileMoves } = migrateChatState(
+        persistedState,
+        version,
+        globalModelConfig(),
+      );
+      pendingOfficeFileMoves = officeFileMoves;
+      return state as unknown as ChatState;
+    },
+    async onHydrated(store, loaded) {
+      try {
+        applyOfficeFileMoves(store, pendingOfficeFileMoves);
+        pendingOfficeFileMoves = [];
+        if (loaded) startOrphanFileCleanup(() => store.getState().sessions);
+        // Unreadable stored data counts as lost too: the backup is then the only copy left.
+        await restoreFromBackupIfLost(store);
+      } finally {
+        backupReady = true;
+      }
+    },
+  },
+);
+
+/** Swaps each moved document's embedded data for its id, in the live sessions. */
+function applyOfficeFileMoves(store: typeof useChatStore, moves: OfficeFileMove[]): void {
+  for (const move of moves) {
+    void move.fileId.then((fileId) => {
+      const session = store.getState().sessions.find((s) => s.id === move.sessionId);
+      const message = session?.messages.find((m) => m.id === move.messageId);
+      const entry = message?.officeFiles?.find((f) => !f.fileId && f.dataUrl === move.dataUrl);
+      if (!entry) return;
+      entry.fileId = fileId;
+      delete entry.dataUrl;
+    });
+  }
+}
+
+export type ChatStore = ReturnType<typeof useChatStore.getState>;

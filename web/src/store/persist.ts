@@ -1,0 +1,119 @@
+import { create, type StateCreator, type StoreApi, type UseBoundStore } from 'zustand';
+import { createJSONStorage, persist, type PersistOptions } from 'zustand/middleware';
+import { deepClone } from '../utils/clone';
+import { keyValueStorage } from './storage';
+
+export interface PersistedFields {
+  lastUpdateTime: number;
+  _hasHydrated: boolean;
+}
+
+export interface PersistedOperations<T> {
+  markUpdate(): void;
+  update(updater: (state: T) => void): void;
+  setHasHydrated(flag: boolean): void;
+}
+
+export type PersistedState<T, M> = T & M & PersistedFields & PersistedOperations<T>;
+
+type SetState<S> = StoreApi<S>['setState'];
+
+export interface PersistedStoreOptions<T, M> {
+  name: string;
+  version: number;
+  migrate?: (persistedState: unknown, version: number) => T;
+  /** Lays the stored data over the current state; the default replaces field by field. */
+  merge?: (persistedState: unknown, currentState: PersistedState<T, M>) => PersistedState<T, M>;
+  /** The store's own start-up step, run once the stored data is in place (or unreadable). */
+  onHydrated?: (store: PersistedStoreApi<T, M>, loaded: boolean) => void | Promise<void>;
+}
+
+export type PersistedStoreApi<T, M> = UseBoundStore<StoreApi<PersistedState<T, M>>>;
+
+/** The data fields of a state: what `update` copies and storage keeps. */
+function dataFields<S extends object>(state: S): Partial<S> {
+  const data: Partial<S> = {};
+  for (const [key, value] of Object.entries(state)) {
+    if (typeof value !== 'function') (data as Record<string, unknown>)[key] = value;
+  }
+  return data;
+}
+
+/**
+ * Wraps a store's initial data and operations into a Zustand store that loads itself from
+ * `KeyValueStorage` without blocking, migrates old versions and saves every change at once.
+ */
+export function createPersistStore<T extends object, M extends object>(
+  initialState: T,
+  // `get` sees the data and the wrapper's operations; a store that calls its own operations
+  // spreads its methods over it, which keeps `M` inferable from the return value alone.
+  methods: (set: SetState<PersistedState<T, object>>, get: () => PersistedState<T, object>) => M,
+  options: PersistedStoreOptions<T, M>,
+): PersistedStoreApi<T, M> {
+  const runStartUp = async (loaded: boolean) => {
+    try {
+      await options.onHydrated?.(store, loaded);
+    } catch (error) {
+      console.error('[KivoAPI] onRehydrateStorage của store lỗi', error);
+    }
+    try {
+      store.getState().setHasHydrated(true);
+    } catch (error) {
+      console.error('[KivoAPI] setHasHydrated lỗi', error);
+    }
+  };
+
+  const persistOptions: PersistOptions<PersistedState<T, M>> = {
+    name: options.name,
+    version: options.version,
+    storage: createJSONStorage(() => keyValueStorage),
+    // Absent keys, not undefined ones: the middleware's defaults must stay in place.
+    ...(options.migrate && {
+      migrate: options.migrate as PersistOptions<PersistedState<T, M>>['migrate'],
+    }),
+    ...(options.merge && {
+      merge: options.merge as PersistOptions<PersistedState<T, M>>['merge'],
+    }),
+    onRehydrateStorage: () => (_state, error) => {
+      // Deferred so that `store` is assigned even if storage answers synchronously.
+      queueMicrotask(() => {
+        if (error) {
+          console.error('[KivoAPI] onRehydrateStorage của store lỗi', error);
+          void runStartUp(false);
+          return;
+        }
+        // Write the merged (and possibly migrated) data back before the start-up step.
+        store.setState({});
+        void runStartUp(true);
+      });
+    },
+  };
+
+  const creator: StateCreator<PersistedState<T, M>, [], []> = (set, get) =>
+    ({
+      ...initialState,
+      lastUpdateTime: 0,
+      _hasHydrated: false,
+      ...methods(
+        set as SetState<PersistedState<T, object>>,
+        get as () => PersistedState<T, object>,
+      ),
+      markUpdate() {
+        set({ lastUpdateTime: Date.now() } as Partial<PersistedState<T, M>>);
+      },
+      update(updater: (state: T) => void) {
+        const copy = deepClone(dataFields(get())) as T;
+        updater(copy);
+        set({ ...copy, lastUpdateTime: Date.now() } as Partial<PersistedState<T, M>>);
+      },
+      setHasHydrated(flag: boolean) {
+        set({ _hasHydrated: flag } as Partial<PersistedState<T, M>>);
+      },
+    }) as PersistedState<T, M>;
+
+  // The callbacks above run only after creation, once `store` is assigned.
+  const store: PersistedStoreApi<T, M> = create<PersistedState<T, M>>()(
+    persist(creator, persistOptions) as StateCreator<PersistedState<T, M>, [], []>,
+  );
+  return store;
+}

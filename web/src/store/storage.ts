@@ -1,0 +1,94 @@
+import { KEYVAL_DATABASE, KEYVAL_OBJECT_STORE } from '../constants';
+import { idbClear, idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/indexeddb';
+import { pageLocalStorage } from '../utils/safe-local-storage';
+
+export const KEYVAL_TARGET: ObjectStoreTarget = {
+  database: KEYVAL_DATABASE,
+  objectStore: KEYVAL_OBJECT_STORE,
+  blockedMessage: "IndexedDB 'keyval-store' bị khoá bởi tab/phiên khác",
+  upgradeFailedLog: '[KivoAPI] indexedDB upgrade failed',
+};
+
+function isHydratedEnvelope(text: string): boolean {
+  try {
+    const envelope = JSON.parse(text) as { state?: { _hasHydrated?: unknown } };
+    return envelope?.state?._hasHydrated === true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Storage of every persisted store: IndexedDB, mirrored to localStorage so that either copy
+ * alone can bring the page back.
+ */
+export class KeyValueStorage {
+  private readonly local = pageLocalStorage();
+
+  async getItem(key: string): Promise<string | null> {
+    try {
+      const value = await idbGet<string>(KEYVAL_TARGET, key);
+      if (value) {
+        try {
+          if (this.local.getItem(key) === null) this.local.setItem(key, value);
+        } catch {
+          // The mirror is a convenience; IndexedDB already answered.
+        }
+        return value;
+      }
+    } catch (error) {
+      console.warn('[KivoAPI] đọc IndexedDB thất bại, thử fallback localStorage:', error);
+    }
+    try {
+      return this.local.getItem(key);
+    } catch {
+      return null;
+    }
+  }
+
+  async setItem(key: string, text: string): Promise<void> {
+    // Writes of the initial data before the stored data has been loaded would erase it.
+    if (!isHydratedEnvelope(text)) {
+      console.log('skip setItem', key);
+      return;
+    }
+    try {
+      await idbPut(KEYVAL_TARGET, key, text);
+    } catch (error) {
+      console.error('[KivoAPI] ghi IndexedDB thất bại', error);
+    }
+    try {
+      this.local.setItem(key, text);
+    } catch (error) {
+      console.error('[KivoAPI] ghi localStorage mirror thất bại', error);
+    }
+  }
+
+  async removeItem(key: string): Promise<void> {
+    try {
+      await idbDelete(KEYVAL_TARGET, key);
+    } catch (error) {
+      console.error('[KivoAPI] xoá IndexedDB thất bại', error);
+    }
+    try {
+      this.local.removeItem(key);
+    } catch {
+      // Nothing more can be done about a mirror that refuses.
+    }
+  }
+
+  async clear(): Promise<void> {
+    try {
+      await idbClear(KEYVAL_TARGET);
+    } catch (error) {
+      console.error('[KivoAPI] clear IndexedDB thất bại', error);
+    }
+    try {
+      this.local.clear();
+    } catch {
+      // As above.
+    }
+  }
+}
+
+export const keyValueStorage = new KeyValueStorage();

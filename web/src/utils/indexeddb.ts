@@ -1,0 +1,88 @@
+// One short-lived connection per operation: no connection stays open to block another
+// window's upgrade, and each operation reports its own failure.
+
+export interface ObjectStoreTarget {
+  database: string;
+  objectStore: string;
+  /** Error text when another connection blocks the open. */
+  blockedMessage: string;
+  /** Console text when creating the object store during an upgrade fails. */
+  upgradeFailedLog: string;
+}
+
+function openDatabase(target: ObjectStoreTarget): Promise<IDBDatabase> {
+  return new Promise((resolve, reject) => {
+    let request: IDBOpenDBRequest;
+    try {
+      request = indexedDB.open(target.database);
+    } catch (error) {
+      reject(error);
+      return;
+    }
+    request.onupgradeneeded = () => {
+      try {
+        const db = request.result;
+        if (!db.objectStoreNames.contains(target.objectStore)) {
+          db.createObjectStore(target.objectStore);
+        }
+      } catch (error) {
+        console.error(target.upgradeFailedLog, error);
+      }
+    };
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+    request.onblocked = () => reject(new Error(target.blockedMessage));
+  });
+}
+
+function transactionFailure(tx: IDBTransaction, fallback: string): Error {
+  return tx.error ?? new Error(fallback);
+}
+
+/** Reads one value in a read-only transaction. */
+export async function idbGet<T>(target: ObjectStoreTarget, key: string): Promise<T | undefined> {
+  const db = await openDatabase(target);
+  try {
+    return await new Promise<T | undefined>((resolve, reject) => {
+      const tx = db.transaction(target.objectStore, 'readonly');
+      const request = tx.objectStore(target.objectStore).get(key);
+      request.onsuccess = () => resolve(request.result as T | undefined);
+      request.onerror = () => reject(request.error);
+      tx.onabort = () => reject(transactionFailure(tx, 'transaction bị huỷ'));
+      tx.onerror = () => reject(transactionFailure(tx, 'transaction lỗi'));
+    });
+  } finally {
+    db.close();
+  }
+}
+
+type WriteOperation = (store: IDBObjectStore) => IDBRequest;
+
+/** Runs one write; done only when the transaction has completed. */
+async function idbWrite(target: ObjectStoreTarget, operation: WriteOperation): Promise<void> {
+  const db = await openDatabase(target);
+  try {
+    await new Promise<void>((resolve, reject) => {
+      const tx = db.transaction(target.objectStore, 'readwrite');
+      const request = operation(tx.objectStore(target.objectStore));
+      request.onerror = () => reject(request.error);
+      tx.oncomplete = () => resolve();
+      tx.onabort = () => reject(transactionFailure(tx, 'transaction bị huỷ'));
+      tx.onerror = () => reject(transactionFailure(tx, 'transaction lỗi'));
+    });
+  } finally {
+    db.close();
+  }
+}
+
+export function idbPut(target: ObjectStoreTarget, key: string, value: unknown): Promise<void> {
+  return idbWrite(target, (store) => store.put(value, key));
+}
+
+export function idbDelete(target: ObjectStoreTarget, key: string): Promise<void> {
+  return idbWrite(target, (store) => store.delete(key));
+}
+
+export function idbClear(target: ObjectStoreTarget): Promise<void> {
+  return idbWrite(target, (store) => store.clear());
+}
