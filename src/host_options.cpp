@@ -66,8 +66,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args, const EnvLo
 }
 
 std::string helpText() {
-  return std::string(HostConfiguration::kWindowTitle) + " " + HostConfiguration::version() +
-         "\n" + HostConfiguration::kDescription +
+  return std::string(HostConfiguration::kWindowTitle) + " " + HostConfiguration::version() + "\n" +
+         HostConfiguration::kDescription +
          "\n\nusage: kivoapi-chat [options]\n"
          "  --data-dir DIR     keep every piece of persistent state (web storage, window\n"
          "                     placement) under DIR\n"

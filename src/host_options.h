@@ -11,7 +11,8 @@ namespace kivo {
 struct HostConfiguration {
   static constexpr const char* kProductName = "KivoAPI";
   static constexpr const char* kIdentifier = "com.kivoapi.chat";
-  static constexpr const char* kDescription = "KivoAPI Chat - A cross platform app for LLM ChatBot.";
+  static constexpr const char* kDescription =
+      "KivoAPI Chat - A cross platform app for LLM ChatBot.";
   static constexpr const char* kWindowLabel = "main";
   static constexpr const char* kWindowTitle = "KivoAPI Chat";
   static constexpr int kWindowWidth = 960;

@@ -29,7 +29,8 @@ std::string hostOfOrigin(const std::string& origin) {
   return rest.substr(0, rest.find(':'));
 }
 
-ServiceConfig ServiceConfig::fromOrigin(const std::string& origin, const std::string& originAddress) {
+ServiceConfig ServiceConfig::fromOrigin(const std::string& origin,
+                                        const std::string& originAddress) {
   ServiceConfig config;
   config.origin = origin;
   while (!config.origin.empty() && config.origin.back() == '/') config.origin.pop_back();

@@ -13,8 +13,9 @@ using kivo::assets::AssetStore;
 
 const AssetEntry& largest() {
   const auto entries = AssetStore::embedded().entries();
-  return *std::max_element(entries.begin(), entries.end(),
-                           [](const AssetEntry& a, const AssetEntry& b) { return a.size < b.size; });
+  return *std::max_element(
+      entries.begin(), entries.end(),
+      [](const AssetEntry& a, const AssetEntry& b) { return a.size < b.size; });
 }
 
 void BM_LargestAsset(benchmark::State& state) {

@@ -89,7 +89,8 @@ std::optional<std::vector<std::uint8_t>> brotliDecompress(const std::uint8_t* da
   if (originalSize > 0) {
     std::vector<std::uint8_t> out(originalSize);
     std::size_t decoded = originalSize;
-    if (BrotliDecoderDecompress(size, data, &decoded, out.data()) != BROTLI_DECODER_RESULT_SUCCESS ||
+    if (BrotliDecoderDecompress(size, data, &decoded, out.data()) !=
+            BROTLI_DECODER_RESULT_SUCCESS ||
         decoded != originalSize)
       return std::nullopt;
     return out;
@@ -135,8 +136,8 @@ std::optional<Asset> AssetStore::get(std::string_view requestPath) const {
   const AssetEntry* entry = find(path);
   if (!entry) {
     diagnostic_("Asset `" + path + "` not found; fallback to " + path + ".html");
-    for (const std::string& candidate : {path + ".html", path + "/index.html",
-                                         std::string("/index.html")}) {
+    for (const std::string& candidate :
+         {path + ".html", path + "/index.html", std::string("/index.html")}) {
       if ((entry = find(candidate))) break;
     }
   }

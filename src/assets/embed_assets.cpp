@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
       writeLiteral(out, blobs[i]);
       out << ";\n";
     }
-    out << "#define KIVO_BLOB(i) reinterpret_cast<const std::uint8_t*>(kBlob##i), sizeof(kBlob##i) - 1\n";
+    out << "#define KIVO_BLOB(i) reinterpret_cast<const std::uint8_t*>(kBlob##i), sizeof(kBlob##i) "
+           "- 1\n";
     out << "const AssetEntry kEntries[] = {\n";
     for (const auto& [key, blob] : keys)
       out << "    {\"" << escapeKey(key) << "\", KIVO_BLOB(" << blob << "), " << originalSizes[blob]

@@ -101,8 +101,8 @@ std::string typeError(const Json& value, ArgType type) {
 
 }  // namespace
 
-std::optional<std::string> validateArgs(const std::string& command, const std::vector<ArgSpec>& spec,
-                                        const Json& args) {
+std::optional<std::string> validateArgs(const std::string& command,
+                                        const std::vector<ArgSpec>& spec, const Json& args) {
   if (!args.is_object() && !args.is_null())
     return "invalid args for command " + command + ": expected an object, got " + describe(args);
   for (const auto& arg : spec) {
@@ -118,7 +118,9 @@ std::optional<std::string> validateArgs(const std::string& command, const std::v
   return std::nullopt;
 }
 
-std::string Call::str(std::string_view key) const { return member(args(), key)->get<std::string>(); }
+std::string Call::str(std::string_view key) const {
+  return member(args(), key)->get<std::string>();
+}
 
 std::optional<std::string> Call::optStr(std::string_view key) const {
   const Json* v = member(args(), key);
@@ -134,7 +136,8 @@ std::vector<std::uint8_t> Call::bytes(std::string_view key) const {
   const Json& array = *member(args(), key);
   std::vector<std::uint8_t> out;
   out.reserve(array.size());
-  for (const auto& item : array) out.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+  for (const auto& item : array)
+    out.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
   return out;
 }
 

@@ -90,8 +90,8 @@ struct Command {
 // Checks `args` against `spec` key by key in table order. Returns the error
 // text the page receives, or nullopt when the arguments are usable. Extra keys
 // are ignored; an absent or null optional key is fine.
-std::optional<std::string> validateArgs(const std::string& command, const std::vector<ArgSpec>& spec,
-                                        const Json& args);
+std::optional<std::string> validateArgs(const std::string& command,
+                                        const std::vector<ArgSpec>& spec, const Json& args);
 
 class CommandTable {
  public:

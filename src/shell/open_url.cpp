@@ -6,7 +6,8 @@
 
 namespace kivo::shell {
 
-std::vector<std::string> browserCommand(const std::string& browserVariable, const std::string& url) {
+std::vector<std::string> browserCommand(const std::string& browserVariable,
+                                        const std::string& url) {
   // BROWSER may list alternatives separated by ':'; the first is used.
   std::string first = browserVariable.substr(0, browserVariable.find(':'));
   gint argc = 0;

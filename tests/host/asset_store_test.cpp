@@ -34,10 +34,11 @@ class AssetStoreTest : public ::testing::Test {
       return AssetEntry{key, reinterpret_cast<const uint8_t*>(blob.data()), blob.size(), original};
     };
     entries_.clear();
-    std::vector<AssetEntry> built = {entry("/404.html", notFound_),   entry("/docs/index.html", docs_),
-                entry("/index.html", index_),    entry("/macos.png", logo_),
-                entry("/masks.json", masks_),    entry("/settings.html", docs_),
-                entry("/static/media/logo.png", logo_)};
+    std::vector<AssetEntry> built = {
+        entry("/404.html", notFound_),         entry("/docs/index.html", docs_),
+        entry("/index.html", index_),          entry("/macos.png", logo_),
+        entry("/masks.json", masks_),          entry("/settings.html", docs_),
+        entry("/static/media/logo.png", logo_)};
     entries_ = built;
   }
 
@@ -69,11 +70,11 @@ TEST_F(AssetStoreTest, ServesKeysAndFallsBackInOrder) {
       {"/", "/index.html", false},
       {"", "/index.html", false},
       {"/masks.json", "/masks.json", false},
-      {"/new-chat", "/index.html", true},         // not a key: the application page
-      {"/settings", "/settings.html", true},      // path + ".html"
-      {"/docs/", "/docs/index.html", true},       // trailing "/" dropped, then path + "/index.html"
-      {"/404.html", "/404.html", false},          // only by name
-      {"/m%61sks.json", "/masks.json", false},    // percent-decoded
+      {"/new-chat", "/index.html", true},       // not a key: the application page
+      {"/settings", "/settings.html", true},    // path + ".html"
+      {"/docs/", "/docs/index.html", true},     // trailing "/" dropped, then path + "/index.html"
+      {"/404.html", "/404.html", false},        // only by name
+      {"/m%61sks.json", "/masks.json", false},  // percent-decoded
       {"/static/media/logo.png", "/static/media/logo.png", false},
   };
   for (const auto& c : cases) {
@@ -120,9 +121,8 @@ TEST_F(AssetStoreTest, CorruptValueIsNotServed) {
     EXPECT_FALSE(store.get("/"));
   }
   // A size that does not match the stream is a broken table, not a short file.
-  std::vector<AssetEntry> wrongSize = {{"/index.html",
-                                        reinterpret_cast<const uint8_t*>(index_.data()),
-                                        index_.size(), 5}};
+  std::vector<AssetEntry> wrongSize = {
+      {"/index.html", reinterpret_cast<const uint8_t*>(index_.data()), index_.size(), 5}};
   EXPECT_FALSE(AssetStore(wrongSize, [](const std::string&) {}).get("/"));
 }
 

@@ -5,12 +5,10 @@
 namespace kivo::bridge {
 namespace {
 
-const std::vector<ArgSpec> kUpload = {{"baseUrl", ArgType::kString},
-                                      {"fileIds", ArgType::kStringArray},
-                                      {"body", ArgType::kBytes},
-                                      {"headers", ArgType::kHeaderMap},
-                                      {"n", ArgType::kUnsigned},
-                                      {"topicId", ArgType::kString, true}};
+const std::vector<ArgSpec> kUpload = {
+    {"baseUrl", ArgType::kString}, {"fileIds", ArgType::kStringArray},
+    {"body", ArgType::kBytes},     {"headers", ArgType::kHeaderMap},
+    {"n", ArgType::kUnsigned},     {"topicId", ArgType::kString, true}};
 
 Json valid() {
   return Json::parse(R"({"baseUrl":"http://x","fileIds":["a","b"],"body":[0,255],
@@ -37,17 +35,30 @@ TEST(ValidateArgs, RejectsMissingAndMistypedKeysInTableOrder) {
        "command c missing required key baseUrl"},
       {"null required", [](Json& a) { a["fileIds"] = nullptr; },
        "command c missing required key fileIds"},
-      {"order: first bad key wins", [](Json& a) { a.erase("n"); a["baseUrl"] = 1; },
+      {"order: first bad key wins",
+       [](Json& a) {
+         a.erase("n");
+         a["baseUrl"] = 1;
+       },
        "invalid args `baseUrl` for command `c`: invalid type: integer"},
-      {"string array holds a number", [](Json& a) { a["fileIds"] = Json::array({"a", 2}); },
+      {"string array holds a number",
+       [](Json& a) {
+         a["fileIds"] = Json::array({"a", 2});
+       },
        "invalid args `fileIds` for command `c`: invalid type: integer"},
-      {"byte out of range", [](Json& a) { a["body"] = Json::array({1, 256}); },
+      {"byte out of range",
+       [](Json& a) {
+         a["body"] = Json::array({1, 256});
+       },
        "invalid args `body` for command `c`: invalid value: integer `256`, expected u8"},
       {"negative byte", [](Json& a) { a["body"] = Json::array({-1}); },
        "invalid args `body` for command `c`: invalid value"},
       {"bytes as string", [](Json& a) { a["body"] = "abc"; },
        "invalid args `body` for command `c`: invalid type: string"},
-      {"header value not text", [](Json& a) { a["headers"] = {{"x", 1}}; },
+      {"header value not text",
+       [](Json& a) {
+         a["headers"] = {{"x", 1}};
+       },
        "invalid args `headers` for command `c`: invalid type: integer"},
       {"negative unsigned", [](Json& a) { a["n"] = -3; },
        "invalid args `n` for command `c`: invalid value: integer `-3`"},

@@ -11,7 +11,8 @@ namespace {
 class WindowStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("kivo-window-state-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kivo-window-state-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     path_ = (dir_ / ".window-state").string();
   }
@@ -41,9 +42,9 @@ TEST_F(WindowStateTest, RoundTripsPlacement) {
 
 TEST_F(WindowStateTest, MissingOrDamagedFilesGiveNoPlacement) {
   EXPECT_TRUE(loadWindowStates(path_).empty());
-  for (const char* text : {"", "not json", "[1,2]", R"({"main":{"width":"wide","height":5}})",
-                           R"({"main":{"width":0,"height":600}})",
-                           R"({"main":{"width":99999999,"height":600}})"}) {
+  for (const char* text :
+       {"", "not json", "[1,2]", R"({"main":{"width":"wide","height":5}})",
+        R"({"main":{"width":0,"height":600}})", R"({"main":{"width":99999999,"height":600}})"}) {
     write(text);
     EXPECT_TRUE(loadWindowStates(path_).empty()) << text;
   }

@@ -80,8 +80,8 @@ class WebViewEventSink : public bridge::EventSink,
   GWeakRef view_{};
 };
 
-gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                         gpointer self) {
+gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
+                         WebKitScriptMessageReply* reply, gpointer self) {
   static_cast<BridgeTransport*>(self)->onMessage(value, reply);
   return TRUE;
 }

@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "assets/asset_store.h"
 #include "bridge/dispatcher.h"
 #include "shell/file_access.h"
 #include "shell/gtk/bridge_transport.h"
@@ -13,7 +14,6 @@
 #include "shell/gtk/scheme_handler.h"
 #include "shell/open_url.h"
 #include "shell/window_state.h"
-#include "assets/asset_store.h"
 
 namespace kivo::shell {
 
@@ -73,7 +73,9 @@ bool isHttpUrl(const std::string& uri) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-bool isAppUrl(const std::string& uri) { return uri.rfind(kAppPrefix, 0) == 0 || uri == "kivoapi://localhost"; }
+bool isAppUrl(const std::string& uri) {
+  return uri.rfind(kAppPrefix, 0) == 0 || uri == "kivoapi://localhost";
+}
 
 // The main frame never leaves the app: web links open in the system browser,
 // anything else is refused. Frames inside the page may load inline documents.
@@ -83,7 +85,8 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const std::string uri = webkit_uri_request_get_uri(request);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -161,21 +164,24 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     return;
   shell->screenshotTaken = true;
   // Let the page render its first screen (fonts, lazy chunks) before the shot.
-  g_timeout_add(1500, [](gpointer d) -> gboolean {
-    auto* s = static_cast<Shell*>(d);
-    if (s->view)
-      webkit_web_view_get_snapshot(s->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
-                                   WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, s);
-    return G_SOURCE_REMOVE;
-  }, shell);
+  g_timeout_add(
+      1500,
+      [](gpointer d) -> gboolean {
+        auto* s = static_cast<Shell*>(d);
+        if (s->view)
+          webkit_web_view_get_snapshot(s->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                       WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, s);
+        return G_SOURCE_REMOVE;
+      },
+      shell);
   (void)view;
 }
 
 GdkPixbuf* loadIcon() {
   auto asset = assets::AssetStore::embedded().get("/icons/128x128.png");
   if (!asset || asset->key != "/icons/128x128.png") return nullptr;
-  GInputStream* stream = g_memory_input_stream_new_from_data(asset->bytes.data(),
-                                                             asset->bytes.size(), nullptr);
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(asset->bytes.data(), asset->bytes.size(), nullptr);
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr);
   g_object_unref(stream);
   return pixbuf;
@@ -184,12 +190,13 @@ GdkPixbuf* loadIcon() {
 void addWindowStateCommands(Shell& shell) {
   using bridge::ArgType;
   using bridge::Call;
-  shell.setup.commands->add({"save_window_state", {{"flags", ArgType::kUnsigned}}, [&shell](Call call) {
-    runOnMain([&shell, call] {
-      shell.saveState();
-      call.resolve(nullptr);
-    });
-  }});
+  shell.setup.commands->add(
+      {"save_window_state", {{"flags", ArgType::kUnsigned}}, [&shell](Call call) {
+         runOnMain([&shell, call] {
+           shell.saveState();
+           call.resolve(nullptr);
+         });
+       }});
   shell.setup.commands->add({"restore_state",
                              {{"label", ArgType::kString}, {"flags", ArgType::kUnsigned}},
                              [&shell](Call call) {
@@ -259,7 +266,8 @@ int runGtkShell(ShellSetup setup) {
       settings, g_getenv("KIVOAPI_GPU") || options.automation
                     ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
                     : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  if (g_getenv("KIVOAPI_CONSOLE")) webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  if (g_getenv("KIVOAPI_CONSOLE"))
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
                                             "user-content-manager", content, "settings", settings,
                                             "is-controlled-by-automation",

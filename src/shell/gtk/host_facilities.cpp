@@ -37,8 +37,8 @@ void onSaveResponse(GtkNativeDialog* dialog, gint response, gpointer data) {
 }
 
 void showSaveDialog(GtkWindow* window, Call call, std::shared_ptr<FileAccess> files) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      nullptr, window, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(nullptr, window, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   if (auto defaultPath = call.optStr("defaultPath"); defaultPath && !defaultPath->empty()) {
@@ -58,7 +58,8 @@ void showSaveDialog(GtkWindow* window, Call call, std::shared_ptr<FileAccess> fi
       std::string name = item.value("name", "");
       gtk_file_filter_set_name(filter, name.c_str());
       for (const auto& ext : item["extensions"])
-        if (ext.is_string()) gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
+        if (ext.is_string())
+          gtk_file_filter_add_pattern(filter, ("*." + ext.get<std::string>()).c_str());
       gtk_file_chooser_add_filter(chooser, filter);
     }
   }
@@ -90,7 +91,8 @@ std::shared_ptr<bridge::CommandTable> makeHostFacilities(GtkWindow* window,
               [files](Call call) {
                 auto bytes = call.bytes("bytes");
                 std::string data(bytes.begin(), bytes.end());
-                if (auto error = files->writeFile(call.str("path"), data)) return call.reject(*error);
+                if (auto error = files->writeFile(call.str("path"), data))
+                  return call.reject(*error);
                 call.resolve(nullptr);
               }});
 
@@ -116,10 +118,13 @@ std::shared_ptr<bridge::CommandTable> makeHostFacilities(GtkWindow* window,
                 if (call.args().contains("headers") && call.args()["headers"].is_object())
                   for (auto& [name, value] : call.headers("headers")) request.headers[name] = value;
                 request.body = call.optStr("body");
-                if (auto timeout = call.optUint("timeout")) request.timeoutSecs = static_cast<long>(*timeout);
+                if (auto timeout = call.optUint("timeout"))
+                  request.timeoutSecs = static_cast<long>(*timeout);
                 performHttpFacilityRequest(request, [call](bridge::Answer answer) {
-                  if (answer.ok) call.resolve(std::move(answer.value));
-                  else call.reject(answer.error);
+                  if (answer.ok)
+                    call.resolve(std::move(answer.value));
+                  else
+                    call.reject(answer.error);
                 });
               }});
 

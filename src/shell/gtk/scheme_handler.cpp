@@ -24,7 +24,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   std::string path = requestPath(request);
   auto asset = assets::AssetStore::embedded().get(path);
   if (!asset) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Asset %s not found", path.c_str());
+    GError* error =
+        g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Asset %s not found", path.c_str());
     webkit_uri_scheme_request_finish_error(request, error);
     g_error_free(error);
     return;
@@ -36,8 +37,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
       [](gpointer owner) { delete static_cast<std::vector<std::uint8_t>*>(owner); }, bytes);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(data);
   g_bytes_unref(data);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, size);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_content_type(response, asset->contentType.c_str());
   // fetch() only sees Content-Type when it is also a header; setting headers
   // replaces them all, so every header the page needs goes here.

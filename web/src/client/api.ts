@@ -37,13 +37,15 @@ export interface ChatRequest {
   messages: RequestMessage[];
   config: ChatCallConfig;
   onUpdate?: (text: string, chunk: string) => void;
-  onFinish: (text: string | ContentPart[], response: Response) => void;
+  /** `response` is missing when the call ended before any answer arrived. */
+  onFinish: (text: string | ContentPart[], response?: Response) => void;
   onError?: (error: Error) => void;
   onController?: (controller: AbortController) => void;
   onBeforeTool?: (call: ToolCallInfo) => void;
   onAfterTool?: (call: ToolCallInfo) => void;
   onThinking?: (thinking: boolean) => void;
-  onCitations?: (citations: { url: string; title?: string }[]) => void;
+  /** Entries as the service sends them. */
+  onCitations?: (citations: unknown[]) => void;
   onStatus?: (status: ChatStatus) => void;
 }
 
