@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace kivoapi_sim {
+
+// Milliseconds since the Unix epoch. Stores take the clock as a function so that tests can
+// move time forward to expire codes and files.
+using Clock = std::function<std::int64_t()>;
+
+inline Clock system_clock() {
+  return [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+}
+
+}  // namespace kivoapi_sim
