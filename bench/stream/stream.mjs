@@ -1,0 +1,267 @@
+// stream_fetch against the web view's own fetch, side by side in one run of the
+// real program:
+//  (a) latency: a loopback server paces 5,000 small server-sent events at 200 per
+//      second, each carrying its send time; the page notes when each arrives;
+//  (b) throughput: a 10 MB body written in 4 KiB pieces, read whole.
+// Run by hand (the program must be built):
+//   xvfb-run -a node bench/stream/stream.mjs [events] [rounds]
+// KIVO_APP names another build of the program.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { APP, freePort } from '../../e2e/harness.mjs';
+import { Session } from '../../e2e/webdriver.mjs';
+
+const events = Number(process.argv[2] ?? 5000);
+const rounds = Number(process.argv[3] ?? 3);
+const BLOB_BYTES = 10 * 1024 * 1024;
+const PIECE = 4096;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const now = () => performance.timeOrigin + performance.now();
+
+function quantile(xs, q) {
+  const sorted = [...xs].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+}
+
+function startServer() {
+  const piece = Buffer.alloc(PIECE, 'x');
+  const server = createServer(async (req, res) => {
+    const cors = {
+      'Access-Control-Allow-Origin': '*',
+      'Cache-Control': 'no-store',
+    };
+    const url = new URL(req.url, 'http://x');
+    if (url.pathname === '/sse') {
+      res.writeHead(200, { ...cors, 'Content-Type': 'text/event-stream' });
+      res.flushHeaders();
+      const count = Number(url.searchParams.get('n'));
+      const start = now();
+      for (let i = 0; i < count; i++) {
+        // Paced against the start, so timer drift does not slow the rate.
+        const due = start + i * 5;
+        const wait = due - now();
+        if (wait > 1) await sleep(wait - 1);
+        while (now() < due) {
+          // spin the last millisecond
+        }
+        res.write(`data: ${now().toFixed(3)}\n\n`);
+      }
+      res.end();
+    } else if (url.pathname === '/blob') {
+      res.writeHead(200, {
+        ...cors,
+        'Content-Type': 'application/octet-stream',
+      });
+      for (let sent = 0; sent < BLOB_BYTES; sent += PIECE) {
+        if (!res.write(piece)) await new Promise((r) => res.once('drain', r));
+      }
+      res.end();
+    } else {
+      res.writeHead(404, cors).end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function startDriver() {
+  const port = await freePort();
+  const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    stdio: 'ignore',
+  });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 100; i++) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) return { child, url };
+    } catch {
+      // not up yet
+    }
+    await sleep(50);
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+// Page-side readers. Each answers {latencies} or {ms, bytes}. The SSE parser is
+// the same for both paths so that only the transport differs.
+const PAGE_HELPERS = `
+  const stamp = () => performance.timeOrigin + performance.now();
+  function sseCollector() {
+    let text = '';
+    const latencies = [];
+    const decoder = new TextDecoder();
+    return {
+      push(bytes) {
+        const arrived = stamp();
+        text += decoder.decode(bytes, { stream: true });
+        let end;
+        while ((end = text.indexOf('\\n\\n')) >= 0) {
+          const line = text.slice(0, end);
+          text = text.slice(end + 2);
+          if (line.startsWith('data: ')) latencies.push(arrived - Number(line.slice(6)));
+        }
+      },
+      latencies,
+    };
+  }
+  function viaHost(url, onChunk) {
+    const host = window.__KIVOAPI_HOST__;
+    return new Promise((resolve, reject) => {
+      let id = null;
+      const early = [];
+      let unlisten = () => {};
+      const handle = (payload) => {
+        if ('chunk' in payload) onChunk(payload.chunk);
+        else if (payload.status === 0) { unlisten(); resolve(); }
+      };
+      host.listen('stream-response', ({ payload }) => {
+        if (id === null) early.push(payload);
+        else if (payload.request_id === id) handle(payload);
+      }).then((stop) => {
+        unlisten = stop;
+        return host.invoke('stream_fetch', { method: 'GET', url, headers: {}, body: [] });
+      }).then((answer) => {
+        id = answer.request_id;
+        for (const payload of early.splice(0)) if (payload.request_id === id) handle(payload);
+      }, reject);
+    });
+  }
+  async function viaFetch(url, onChunk) {
+    const reader = (await fetch(url)).body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) return;
+      onChunk(value);
+    }
+  }
+`;
+
+async function latency(app, transport, url) {
+  return app.executeAsync(
+    `${PAGE_HELPERS}
+     const collector = sseCollector();
+     const onChunk = (chunk) => collector.push(chunk instanceof Uint8Array ? chunk : new Uint8Array(chunk));
+     (arguments[0] === 'host' ? viaHost : viaFetch)(arguments[1], onChunk)
+       .then(() => done({ latencies: collector.latencies }), (e) => done({ error: String(e) }));`,
+    transport,
+    url,
+  );
+}
+
+async function throughput(app, transport, url) {
+  return app.executeAsync(
+    `${PAGE_HELPERS}
+     let bytes = 0;
+     let pieces = 0;
+     const started = performance.now();
+     (arguments[0] === 'host' ? viaHost : viaFetch)(arguments[1], (chunk) => {
+       bytes += chunk.length;
+       pieces += 1;
+     }).then(() => done({ ms: performance.now() - started, bytes, pieces }),
+             (e) => done({ error: String(e) }));`,
+    transport,
+    url,
+  );
+}
+
+const server = await startServer();
+const base = `http://127.0.0.1:${server.address().port}`;
+const driver = await startDriver();
+const dataDir = mkdtempSync(join(tmpdir(), 'kivo-bench-stream-'));
+let app;
+try {
+  app = await Session.create(driver.url, {
+    'webkitgtk:browserOptions': {
+      binary: process.env.KIVO_APP ?? APP,
+      args: ['--automation', '--data-dir', dataDir],
+    },
+  });
+  await app.cmd('POST', '/timeouts', { script: 600000 });
+  await app.waitFor(async () => (await app.execute('return !!window.__KIVOAPI_HOST__')) === true, {
+    what: 'the page',
+    timeout: 20000,
+  });
+
+  console.log(`(a) ${events} events at 200/s: latency from send to the page, ms`);
+  console.log('    (the web process and node estimate the epoch apart by a fraction of a ms:');
+  console.log('     compare the two rows, which share that offset)');
+  const medians = {};
+  for (const transport of ['host', 'fetch']) {
+    const result = await latency(app, transport, `${base}/sse?n=${events}`);
+    if (result.error) throw new Error(`${transport}: ${result.error}`);
+    const l = result.latencies;
+    console.log(
+      `  ${transport === 'host' ? 'stream_fetch' : 'page fetch  '}: n=${l.length} ` +
+        `median ${quantile(l, 0.5).toFixed(3)}  p99 ${quantile(l, 0.99).toFixed(3)}  ` +
+        `max ${Math.max(...l).toFixed(3)}`,
+    );
+    medians[transport] = quantile(l, 0.5);
+  }
+  console.log(
+    `  added by stream_fetch over page fetch (median): ${(medians.host - medians.fetch).toFixed(3)}`,
+  );
+
+  console.log(
+    `(b) ${BLOB_BYTES / 1048576} MB in ${PIECE / 1024} KiB pieces, ${rounds} rounds each`,
+  );
+  const rates = { host: [], fetch: [] };
+  const pieces = { host: [], fetch: [] };
+  for (let round = 0; round < rounds; round++) {
+    for (const transport of ['host', 'fetch']) {
+      const result = await throughput(app, transport, `${base}/blob`);
+      if (result.error || result.bytes !== BLOB_BYTES)
+        throw new Error(`${transport}: ${result.error ?? `${result.bytes} bytes`}`);
+      rates[transport].push(BLOB_BYTES / 1048576 / (result.ms / 1000));
+      pieces[transport].push(result.pieces);
+    }
+  }
+  const host = quantile(rates.host, 0.5);
+  const page = quantile(rates.fetch, 0.5);
+  console.log(
+    `  stream_fetch: median ${host.toFixed(1)} MB/s  (${rates.host.map((r) => r.toFixed(1)).join(', ')})`,
+  );
+  console.log(
+    `  page fetch  : median ${page.toFixed(1)} MB/s  (${rates.fetch.map((r) => r.toFixed(1)).join(', ')})`,
+  );
+  console.log(`  ratio stream_fetch / page fetch: ${(host / page).toFixed(2)}`);
+  for (const transport of ['host', 'fetch']) {
+    const average = BLOB_BYTES / quantile(pieces[transport], 0.5);
+    console.log(
+      `  ${transport === 'host' ? 'stream_fetch' : 'page fetch  '} pieces: ` +
+        `${quantile(pieces[transport], 0.5)} (${(average / 1024).toFixed(1)} KiB on average)`,
+    );
+  }
+
+  // What one chunk event costs the web process alone: the same script the host
+  // evaluates for a 3.2 KiB piece, evaluated in the page without any host.
+  const pageCost = await app.executeAsync(`
+    const bytes = Array.from({ length: 3277 }, (_, i) => (i * 131) % 256);
+    const chunk = JSON.stringify(bytes);
+    const rounds = 2000;
+    // Distinct sources, so no evaluation is served from a cache.
+    const scripts = Array.from({ length: rounds }, (_, i) =>
+      'window.__KIVOAPI_EVENT__("stream-response",{"request_id":' + (1e6 + i) + ',"chunk":' + chunk + '})');
+    let started = performance.now();
+    for (const script of scripts) (0, eval)(script);
+    const literalUs = ((performance.now() - started) * 1000) / rounds;
+    // The same payload handed over as JSON text inside a string literal.
+    const quoted = Array.from({ length: rounds }, (_, i) =>
+      'window.__KIVOAPI_EVENT__("stream-response",JSON.parse(' +
+      JSON.stringify('{"request_id":' + (2e6 + i) + ',"chunk":' + chunk + '}') + '))');
+    started = performance.now();
+    for (const script of quoted) (0, eval)(script);
+    const parsedUs = ((performance.now() - started) * 1000) / rounds;
+    done({ us: literalUs, parsedUs, scriptBytes: scripts[0].length });`);
+  console.log(
+    `(c) evaluating one 3.2 KiB chunk event in the page alone: ${pageCost.us.toFixed(0)} µs ` +
+      `(${pageCost.scriptBytes} bytes of script); as JSON.parse of a string literal: ` +
+      `${pageCost.parsedUs.toFixed(0)} µs`,
+  );
+} finally {
+  await app?.close().catch(() => {});
+  driver.child.kill('SIGTERM');
+  server.close();
+  rmSync(dataDir, { recursive: true, force: true });
+}
