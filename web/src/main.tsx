@@ -5,6 +5,7 @@ import './styles/global.css';
 // The stores load, migrate and back up on their own from the first moment,
 // without holding the first render.
 import './store';
+import { startServiceModelSync } from './kivoapi/account';
 
 const root = document.getElementById('root');
 if (root) {
@@ -13,4 +14,7 @@ if (root) {
       <App />
     </StrictMode>,
   );
+  // The service's model list follows the account: loaded at start when a token
+  // is stored and again whenever the token changes.
+  startServiceModelSync();
 }

@@ -22,6 +22,8 @@ export interface ChatEffects {
   /** Tells the service to keep only these files. */
   syncFileList(keepFileIds: string[]): Promise<FileSyncResult>;
   summarizeSession(refreshTitle: boolean, session: SessionRecord): void;
+  /** Binds a file on the service to a session's topic; best-effort. */
+  attachFileToTopic(fileId: string, topicId: string): Promise<unknown>;
   reloadPage(): void;
 }
 
@@ -31,7 +33,13 @@ const effects: ChatEffects = {
   showToast: () => {},
   deleteFiles: noFileService,
   syncFileList: noFileService,
-  summarizeSession: () => {},
+  // Loaded on first use: the summaries need the chat store, which needs these effects.
+  summarizeSession: (refreshTitle, session) => {
+    void import('./chat-memory')
+      .then(({ summarizeSession }) => summarizeSession(refreshTitle, session))
+      .catch((error) => console.error('[Summarize] ', error));
+  },
+  attachFileToTopic: async () => undefined,
   reloadPage: () => location.reload(),
 };
 

@@ -17,6 +17,7 @@ export async function loadChatPage(overrides: Partial<ChatEffects> = {}) {
       deleteFiles: vi.fn(async () => 0),
       syncFileList: vi.fn(async () => ({ deleted: 0, bytesFreed: 0 })),
       summarizeSession: vi.fn(),
+      attachFileToTopic: vi.fn(async () => undefined),
       reloadPage: vi.fn(),
       ...overrides,
     };

@@ -15,10 +15,12 @@ import {
   collectSessionFileIds,
   createEmptySession,
   createMessage,
+  type AttachmentRef,
   type Mask,
   type MessageRecord,
   type SessionRecord,
 } from './chat-records';
+import { assembleContext } from './chat-context';
 import { restoreFromBackupIfLost } from './chat-startup';
 import { useAppConfig } from './config';
 import { startOrphanFileCleanup } from './orphan-cleanup';
@@ -193,6 +195,32 @@ export const useChatStore = createPersistStore(
           content: Locale.Store.Prompt.History(session.memoryPrompt),
           date: '',
         });
+      },
+
+      /** The context of the current session's next request. */
+      getMessagesWithMemory(): MessageRecord[] {
+        return assembleContext(get().currentSession(), get().getMemoryPrompt());
+      },
+
+      /** Sends typed input in the current session; resolves once the request has started. */
+      async onUserInput(
+        content: string,
+        attachImages?: string[],
+        isMcpResponse?: boolean,
+        attachments?: AttachmentRef[],
+        imageFiles?: File[],
+        forceImage?: boolean,
+      ): Promise<void> {
+        // Loaded on use: sending needs the clients, which read this store.
+        const send = await import('./chat-send');
+        return send.onUserInput(
+          content,
+          attachImages,
+          isMcpResponse,
+          attachments,
+          imageFiles,
+          forceImage,
+        );
       },
 
       setLastInput(lastInput: string): void {

@@ -1,3 +1,4 @@
+import { FakeHost } from '../client/fake-host';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { StoreKey } from '../constants';
 import type { ModelEntry } from '../client/models';
@@ -154,8 +155,20 @@ describe('ConfigStore model merge', () => {
   beforeEach(async () => {
     await resetStorage();
     vi.spyOn(console, 'log').mockImplementation(() => {});
+    new FakeHost(() => ({})).install();
   });
-  afterEach(() => vi.restoreAllMocks());
+  afterEach(() => {
+    FakeHost.uninstall();
+    vi.restoreAllMocks();
+  });
+
+  it('outside the desktop program keeps every service model available', async () => {
+    FakeHost.uninstall();
+    const { useAppConfig } = await loadConfig();
+    useAppConfig.getState().mergeModels([kivo('model-a'), kivo('claude-haiku-5-5')]);
+    const service = useAppConfig.getState().models.filter((m) => m.provider?.id === 'kivoapi');
+    expect(service.map((m) => m.available)).toEqual([true, true]);
+  });
 
   it('marks only the allowed desktop models available and picks one for an unknown model', async () => {
     const { useAppConfig } = await loadConfig();

@@ -3,6 +3,7 @@ import { ClientApi } from '../client/api';
 import { modelKey } from '../client/model-table';
 import { BUILTIN_MODELS, isDesktopAllowedModel, type ModelEntry } from '../client/models';
 import { ModelProvider, ServiceProvider } from '../client/providers';
+import { isDesktopApp } from '../host';
 import { isImageModel } from '../kivoapi/image-models';
 import { deepClone } from '../utils/clone';
 import { migrateConfigState } from './config-migrate';
@@ -110,8 +111,8 @@ export const useAppConfig = createPersistStore(
       const kept = serverModels.filter((m) => m.provider?.id === 'kivoapi').map((m) => ({ ...m }));
       if (kept.length === 0) return;
 
-      // This page only ever runs inside the desktop program, which offers the allowed few.
-      for (const m of kept) m.available = isDesktopAllowedModel(m.name);
+      // The desktop program offers only the allowed few.
+      if (isDesktopApp()) for (const m of kept) m.available = isDesktopAllowedModel(m.name);
 
       const index = new Map<string, ModelEntry>();
       for (const m of get().models) index.set(modelKey(m), { ...m, available: false });
@@ -133,7 +134,7 @@ export const useAppConfig = createPersistStore(
         const client = new ClientApi(ModelProvider.KivoAPI).llm;
         const models = await client.imageModels?.();
         if (!models || models.length === 0) return;
-        const allowed = models.filter((m) => isDesktopAllowedModel(m.name));
+        const allowed = isDesktopApp() ? models.filter((m) => isDesktopAllowedModel(m.name)) : [];
         set(() => ({ imageModels: allowed.length > 0 ? allowed : models }));
       } catch (error) {
         console.error('[KivoAPI] load image models failed', error);

@@ -1,0 +1,131 @@
+// Requests of the provider clients. Inside the desktop program the page's own fetch cannot
+// reach the providers, so the host performs the request and streams the body back as events.
+import { invoke, isDesktopApp, listen, type Unlisten } from '../host';
+
+export interface StreamResponse {
+  request_id: number;
+  status: number;
+  status_text: string;
+  headers: Record<string, string>;
+}
+
+export type StreamEvent =
+  { request_id: number; chunk: number[] } | { request_id: number; status: number };
+
+export const STREAM_EVENT = 'stream-response';
+
+/** How long an error answer's body is collected before the response is closed. */
+export const ERROR_BODY_WINDOW_MS = 100;
+
+const DEFAULT_HEADERS = (): Record<string, string> => ({
+  Accept: 'application/json, text/plain, */*',
+  'Accept-Language': 'en-US,en;q=0.9,zh-CN;q=0.8,zh;q=0.7',
+  'User-Agent': navigator.userAgent,
+});
+
+function headerMap(headers: HeadersInit | undefined): Record<string, string> {
+  const map = DEFAULT_HEADERS();
+  // A web header list lower-cases names and joins values given under names differing in case.
+  new Headers(headers ?? {}).forEach((value, name) => {
+    map[name] = value;
+  });
+  return map;
+}
+
+function bodyBytes(body: BodyInit | null | undefined): number[] {
+  if (typeof body !== 'string') return [];
+  return Array.from(new TextEncoder().encode(body));
+}
+
+function failedResponse(): Response {
+  return new Response(null, { status: 599, statusText: 'Error' });
+}
+
+async function fetchThroughHost(url: string, init: RequestInit = {}): Promise<Response> {
+  let requestId: number | undefined;
+  let unlisten: Unlisten | undefined;
+  let closed = false;
+  const early: StreamEvent[] = [];
+
+  const pipe = new TransformStream<Uint8Array, Uint8Array>();
+  const writer = pipe.writable.getWriter();
+
+  const close = () => {
+    if (closed) return;
+    closed = true;
+    unlisten?.();
+    // Queued writes go first: the writer applies them in order.
+    writer.close().catch((error) => console.error('[Request] close stream failed', error));
+  };
+
+  init.signal?.addEventListener('abort', close);
+
+  const handle = (event: StreamEvent) => {
+    if (closed || event.request_id !== requestId) return;
+    if ('chunk' in event) {
+      writer.write(new Uint8Array(event.chunk)).catch(() => {});
+    } else if (event.status === 0) {
+      close();
+    }
+  };
+
+  void listen<StreamEvent>(STREAM_EVENT, ({ payload }) => {
+    if (requestId === undefined) early.push(payload);
+    else handle(payload);
+  }).then(
+    (stop) => {
+      if (closed) stop();
+      else unlisten = stop;
+    },
+    (error) => console.error('[Request] listen failed', error),
+  );
+
+  try {
+    const answer = await invoke<StreamResponse>('stream_fetch', {
+      method: (init.method ?? 'GET').toUpperCase(),
+      url,
+      headers: headerMap(init.headers),
+      body: bodyBytes(init.body),
+    });
+    requestId = answer.request_id;
+    for (const event of early.splice(0)) handle(event);
+    const response = new Response(pipe.readable, {
+      status: answer.status,
+      statusText: answer.status_text,
+      headers: answer.headers,
+    });
+    if (answer.status >= 300) setTimeout(close, ERROR_BODY_WINDOW_MS);
+    return response;
+  } catch (error) {
+    console.error('stream error', error);
+    close();
+    return failedResponse();
+  }
+}
+
+function definedOptions(init: RequestInit | undefined): RequestInit {
+  return Object.fromEntries(
+    Object.entries(init ?? {}).filter(([, value]) => value !== undefined && value !== null),
+  );
+}
+
+/**
+ * `fetch` for provider requests. Inside the host it never rejects: a request the host cannot
+ * make comes back as status 599.
+ */
+export async function hostFetch(
+  input: string | URL | Request,
+  init?: RequestInit,
+): Promise<Response> {
+  if (!isDesktopApp()) return fetch(input, init);
+  if (!(input instanceof Request)) return fetchThroughHost(input.toString(), init);
+  // Libraries that build a Request (axios among them) hand over everything inside it.
+  const body = input.body ? await input.clone().text() : undefined;
+  return fetchThroughHost(input.url, {
+    method: input.method,
+    headers: input.headers,
+    body,
+    signal: input.signal,
+    ...definedOptions(init),
+  });
+}

@@ -1,0 +1,197 @@
+// The client of the KivoAPI service: chat, and the account's usage and model lists.
+import { useAccessStore, type DeviceUserResponse } from '../store/access';
+import { useChatStore } from '../store/chat';
+import type { ContentPart } from '../store/chat-records';
+import { usePluginStore } from '../store/plugin';
+import { OFFICE_TOOL_DEFINITION, OFFICE_TOOL_NAME, runOfficeTool } from '../kivoapi/office-tool';
+import type { ChatRequest, ProviderClient, RequestMessage, UsageFigures } from './api';
+import { requestHeaders } from './headers';
+import { hostFetch } from './host-fetch';
+import { providerPath } from './base-url';
+import { mergedModelConfig } from './merged-config';
+import type { ModelEntry } from './models';
+import { timeoutForModel } from './model-props';
+import { appendToolRound, parseChunk } from './openai-compatible';
+import { KivoAPIPath } from './provider-paths';
+import { ServiceProvider } from './providers';
+import {
+  reasoningEffort,
+  rememberServiceModels,
+  serviceModelRows,
+  type ServiceModel,
+} from './service-models';
+import { runThinkingChatStream, type ToolDefinition } from './stream-engine';
+
+const CREDIT_TO_VND = 26000;
+const MICROS_PER_CREDIT = 1000000;
+
+function firstText(content: RequestMessage['content']): string {
+  if (typeof content === 'string') return content;
+  const part = content.find((p): p is Extract<ContentPart, { type: 'text' }> => p.type === 'text');
+  return part?.text ?? '';
+}
+
+/** An assistant message as sent back: quoted lines (status notes) and blank lines left out. */
+export function visibleAnswerText(content: RequestMessage['content']): string {
+  return firstText(content)
+    .split('\n')
+    .filter((line) => !line.startsWith('> ') && line.trim() !== '')
+    .join('\n')
+    .trim();
+}
+
+/** Replies before the first user message are left out; system messages always stay. */
+export function serviceMessages(messages: RequestMessage[]): RequestMessage[] {
+  let userSeen = false;
+  const kept: RequestMessage[] = [];
+  for (const message of messages) {
+    if (message.role === 'user') userSeen = true;
+    else if (message.role !== 'system' && !userSeen) continue;
+    kept.push(
+      message.role === 'assistant'
+        ? { role: message.role, content: visibleAnswerText(message.content) }
+        : { role: message.role, content: message.content },
+    );
+  }
+  return kept;
+}
+
+const WEB_SEARCH_TOOL: ToolDefinition = { type: 'web_search' };
+
+async function readServiceList(
+  path: string,
+  failureLog: string,
+): Promise<ServiceModel[] | undefined> {
+  try {
+    const response = await hostFetch(providerPath(ServiceProvider.KivoAPI, path), {
+      method: 'GET',
+      headers: requestHeaders(),
+    });
+    if (!response.ok) {
+      console.error(failureLog, response.status);
+      return undefined;
+    }
+    const json = (await response.json()) as { data?: ServiceModel[] };
+    return Array.isArray(json?.data) ? json.data : [];
+  } catch (error) {
+    console.error(failureLog, error);
+    return undefined;
+  }
+}
+
+function updateStoredBalance(micros: number, credits: number, vnd: unknown): void {
+  try {
+    const access = useAccessStore.getState();
+    const user = access.kivoapiUser;
+    if (!user) return;
+    const updated: DeviceUserResponse = {
+      ...user,
+      balance_micros: micros,
+      balance_credits: credits,
+      balance_vnd: typeof vnd === 'number' ? vnd : Math.round(credits * CREDIT_TO_VND),
+    };
+    useAccessStore.setState({ kivoapiUser: updated });
+  } catch (error) {
+    console.error('[KivoAPI] update user balance failed', error);
+  }
+}
+
+export class KivoAPIClient implements ProviderClient {
+  path(subPath: string): string {
+    return providerPath(ServiceProvider.KivoAPI, subPath);
+  }
+
+  extractMessage(response: unknown): string {
+    const json = response as { choices?: { message?: { content?: string } }[] };
+    return json?.choices?.[0]?.message?.content ?? '';
+  }
+
+  async chat(request: ChatRequest): Promise<void> {
+    try {
+      const config = mergedModelConfig(request);
+      const body = {
+        messages: serviceMessages(request.messages),
+        stream: request.config.stream,
+        model: config.model,
+        temperature: config.temperature,
+        presence_penalty: config.presence_penalty,
+        frequency_penalty: config.frequency_penalty,
+        top_p: config.top_p,
+        reasoning_effort: reasoningEffort(config as { effort?: unknown }, config.model),
+      };
+      console.log('[Request] kivoapi payload: ', body);
+      const controller = new AbortController();
+      request.onController?.(controller);
+      const url = this.path(KivoAPIPath.ChatPath);
+      const headers = requestHeaders();
+
+      if (request.config.stream) {
+        const plugins = useChatStore.getState().currentSession().mask.plugin ?? [];
+        const [pluginTools, pluginFunctions] = usePluginStore.getState().getAsTools(plugins);
+        runThinkingChatStream({
+          url,
+          body,
+          headers,
+          tools: [...pluginTools, OFFICE_TOOL_DEFINITION, WEB_SEARCH_TOOL],
+          functions: { ...pluginFunctions, [OFFICE_TOOL_NAME]: runOfficeTool },
+          controller,
+          parseChunk,
+          appendToolRound,
+          request,
+        });
+        return;
+      }
+
+      const timer = setTimeout(() => controller.abort(), timeoutForModel(config.model));
+      const response = await hostFetch(url, {
+        method: 'POST',
+        body: JSON.stringify(body),
+        headers,
+        signal: controller.signal,
+      });
+      clearTimeout(timer);
+      request.onFinish(this.extractMessage(await response.json()), response);
+    } catch (error) {
+      console.log('[Request] failed to make a chat request', error);
+      request.onError?.(error instanceof Error ? error : new Error(String(error)));
+    }
+  }
+
+  async speech(): Promise<ArrayBuffer> {
+    throw new Error('Method not implemented.');
+  }
+
+  async usage(): Promise<UsageFigures> {
+    let data: { balance_micros?: number; cost_micros?: number; balance_vnd?: unknown };
+    try {
+      const response = await hostFetch(this.path(KivoAPIPath.UsagePath), {
+        method: 'GET',
+        headers: requestHeaders(),
+      });
+      if (!response.ok) throw new Error('Failed to query usage from KivoAPI');
+      data = ((await response.json()) as { data?: typeof data })?.data ?? {};
+    } catch (error) {
+      console.error('[KivoAPI] usage failed', error);
+      return { used: 0, total: 0 };
+    }
+    const micros = Number(data.balance_micros ?? 0);
+    const credits = micros / MICROS_PER_CREDIT;
+    updateStoredBalance(micros, credits, data.balance_vnd);
+    return { used: Number(data.cost_micros ?? 0) / MICROS_PER_CREDIT, total: credits };
+  }
+
+  async models(): Promise<ModelEntry[]> {
+    const list = await readServiceList(KivoAPIPath.ListModelPath, '[KivoAPI] list models failed');
+    if (!list) return [];
+    rememberServiceModels(list);
+    return serviceModelRows(list);
+  }
+
+  async imageModels(): Promise<ModelEntry[]> {
+    const list = await readServiceList(
+      KivoAPIPath.ImageListModelPath,
+      '[KivoAPI] list image models failed',
+    );
+    return list ? serviceModelRows(list) : [];
+  }
+}

@@ -1,0 +1,9 @@
+// Makes the provider clients known to the registry. Imported for its effect by every module
+// that asks the registry for a client.
+import { registerProviderClient } from './api';
+import { KivoAPIClient } from './kivoapi-client';
+import { OpenAIClient } from './openai-client';
+import { ModelProvider } from './providers';
+
+registerProviderClient(ModelProvider.KivoAPI, () => new KivoAPIClient());
+registerProviderClient(ModelProvider.GPT, () => new OpenAIClient());
