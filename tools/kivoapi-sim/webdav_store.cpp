@@ -1,3 +1,4 @@
+#include "site_pages.h"
 #include "webdav_store.h"
 
 #include <openssl/evp.h>
@@ -26,26 +27,6 @@ std::string decode_base64(const std::string& text) {
 std::string parent_of(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string xml_escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
 }
 
 LocalResponse status_only(int status, const std::string& text) {
@@ -92,7 +73,7 @@ LocalResponse WebDavStore::propfind(const Tree& tree, const std::string& path,
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<D:multistatus xmlns:D=\"DAV:\">\n";
   auto describe = [&xml](const std::string& href, const Node& item) {
-    xml << "<D:response><D:href>" << xml_escape(href) << (item.collection && href != "/" ? "/" : "")
+    xml << "<D:response><D:href>" << html_escape(href) << (item.collection && href != "/" ? "/" : "")
         << "</D:href><D:propstat><D:prop>";
     if (item.collection) {
       xml << "<D:resourcetype><D:collection/></D:resourcetype>";

@@ -1,22 +1,93 @@
 // The English text table: every text of the page, and the base that other languages
-// override. Sections without entries are kept so that every language shares one shape.
+// override. Its type is the shape of every other language's table, and the tests name any
+// key that a language leaves in English.
+
+// The provider rows of the access settings repeat one pattern; building them keeps the
+// wording of the sixteen providers in step.
+const apiKeyRow = (provider: string) => ({
+  Title: `${provider} API Key`,
+  SubTitle: `Your own ${provider} key, used instead of the access code`,
+  Placeholder: `${provider} API Key`,
+});
+const endpointRow = (provider: string) => ({
+  Title: 'Endpoint Address',
+  SubTitle: `Base address of the ${provider} API. Example: `,
+});
+const secretKeyRow = (provider: string, field: string) => ({
+  Title: `${provider} ${field}`,
+  SubTitle: `The ${field.toLowerCase()} issued with your ${provider} account`,
+  Placeholder: `${provider} ${field}`,
+});
+const apiVersionRow = (provider: string) => ({
+  Title: 'API Version',
+  SubTitle: `The ${provider} API version sent with each request`,
+});
+const keyAndEndpoint = (provider: string) => ({
+  ApiKey: apiKeyRow(provider),
+  Endpoint: endpointRow(provider),
+});
 
 const en = {
-  WIP: {},
+  WIP: {
+    ComingSoon: 'Coming soon…',
+    NotOnDesktop: 'This feature is not available in the desktop app.',
+  },
   Error: {
     Unauthorized: '\u{1F606} Click **Connect** on the left to start chatting \u{1F680}',
+    Network: 'Network error. Check your connection and try again.',
+    Timeout: 'The request took too long and was stopped. Please try again.',
+    Unknown: 'Something went wrong. Please try again.',
+    Crash: {
+      Title: 'Oops, something went wrong!',
+      Stack: 'Component stack',
+      Hint: 'A backup of your data is saved before anything is cleared.',
+    },
   },
-  Auth: {},
+  Auth: {
+    Return: 'Return',
+    Title: 'Access Code Required',
+    Tips: 'This site is protected. Enter the access code given by its administrator.',
+    SubTips: 'Or use your own OpenAI or Google API key',
+    Input: 'Enter the access code',
+    Confirm: 'Confirm',
+    Later: 'Later',
+    SaasTips: 'Rather not set anything up? Use KivoAPI right away',
+    TopTips: '\u{1F973} Try KivoAPI: the latest models, no setup needed',
+    OpenAIKey: {
+      Title: 'OpenAI API Key',
+      Placeholder: 'Enter your OpenAI API key',
+    },
+    GoogleKey: {
+      Title: 'Google API Key',
+      Placeholder: 'Enter your Google API key',
+    },
+    Website: 'Visit the KivoAPI website',
+    DismissBanner: 'Dismiss',
+  },
   ChatItem: {
     ChatItemCount: (count: number) => `${count} messages`,
+    Delete: 'Delete chat',
+    Drag: 'Drag to reorder',
   },
   Chat: {
     SubTitle: (count: number) => `${count} messages`,
     InputPlaceholder: 'Type a message...',
     Send: 'Send',
     Thinking: 'Thinking…',
+    Typing: 'Typing…',
+    IsContext: 'Contextual Prompt',
+    Rename: 'Rename Chat',
+    DeleteMessageToast: 'Message deleted',
+    Revert: 'Revert',
     ImageGen: {
       Generating: 'Generating image',
+      Failed: 'Image generation failed',
+      EditFailed: 'Image edit failed',
+    },
+    Roles: {
+      system: 'System',
+      user: 'User',
+      assistant: 'Assistant',
     },
     Actions: {
       ChatList: 'Go To Chat List',
@@ -38,6 +109,8 @@ const en = {
       EditPlaceholder: 'Edit your message…',
       Speech: 'Play',
       StopSpeech: 'Stop',
+      FullScreen: 'Full Screen',
+      ExitFullScreen: 'Exit Full Screen',
     },
     InputActions: {
       Stop: 'Stop',
@@ -45,12 +118,21 @@ const en = {
       Settings: 'Settings',
       UploadImage: 'Upload Images',
       UploadFile: 'Attach file',
+      Uploading: 'Uploading…',
+      RemoveImage: 'Remove image',
+      RemoveFile: 'Remove file',
+      RealtimeChat: 'Realtime Chat',
     },
     Activity: {
       Searching: 'Searching the web…',
       SearchingTip: 'Searching the web',
       CreatingFile: 'Creating file…',
       CreatingFileTip: 'Creating file',
+    },
+    Tools: {
+      Running: 'Running…',
+      Success: 'Finished',
+      Failed: 'Failed',
     },
     Commands: {
       new: 'Start a new chat',
@@ -61,6 +143,16 @@ const en = {
       fork: 'Copy Chat',
       del: 'Delete Chat',
     },
+    Shortcuts: {
+      Title: 'Keyboard Shortcuts',
+      NewChat: 'Start a new chat',
+      FocusInput: 'Focus the input box',
+      CopyLastCode: 'Copy the last code block',
+      CopyLastMessage: 'Copy the last reply',
+      ClearContext: 'Clear or restore the context',
+      PrevChat: 'Previous chat',
+      NextChat: 'Next chat',
+    },
     EditMessage: {
       Title: 'Edit All Messages',
       Topic: {
@@ -70,6 +162,7 @@ const en = {
     },
     Config: {
       Reset: 'Reset to Default',
+      SaveAs: 'Save as Mask',
     },
   },
   Export: {
@@ -81,9 +174,14 @@ const en = {
     MessageFromBot: 'Message From AI Assistant',
     Format: {
       Title: 'Export Format',
+      SubTitle: 'Markdown text, a picture or a JSON file',
+      Text: 'Text',
+      Image: 'Image',
+      Json: 'JSON',
     },
     IncludeContext: {
       Title: 'Including Context',
+      SubTitle: "Also export the mask's contextual prompts",
     },
     Steps: {
       Select: 'Select',
@@ -91,53 +189,84 @@ const en = {
     },
     Image: {
       Toast: 'Capturing Image...',
+      Modal: 'Long press or right click to save image',
+      Failed: 'Could not create the image',
     },
     Artifacts: {
       Title: 'Share Artifacts',
+      Error: 'Share Error',
     },
+    ShareLink: {
+      Title: 'Share Link',
+      Copy: 'Copy Link',
+      Open: 'Open Link',
+    },
+    NoSelection: 'Select at least one message to export',
   },
   Select: {
     Search: 'Search',
     All: 'Select All',
     Latest: 'Select Latest',
     Clear: 'Clear',
+    Count: (selected: number, total: number) => `${selected} of ${total} selected`,
+    Empty: 'No messages match',
   },
   Memory: {
     Title: 'Memory Prompt',
     EmptyContent: 'Nothing yet.',
     Send: 'Send Memory',
+    Copy: 'Copy Memory',
+    Reset: 'Reset Session',
     ResetConfirm:
       'Resetting will clear the current conversation history and historical memory. Are you sure you want to reset?',
   },
   Home: {
+    NewChat: 'New Chat',
+    DeleteChat: 'Confirm to delete the selected conversation?',
     DeleteToast: 'Chat Deleted',
     Revert: 'Revert',
+    Settings: 'Settings',
+    SearchChat: 'Search Chats',
+    Masks: 'Masks',
+    Plugins: 'Plugins',
+    NoChats: 'No conversations yet',
   },
   Settings: {
     Title: 'Settings',
     SubTitle: 'All Settings',
     Danger: {
+      Title: 'Danger Zone',
       Reset: {
         Title: 'Reset All Settings',
+        SubTitle: 'Return every setting to its default value',
         Action: 'Reset',
         Confirm: 'Confirm to reset all settings to default?',
       },
       Clear: {
         Title: 'Clear All Data',
+        SubTitle: 'Delete every conversation, setting and the account connection',
         Action: 'Clear',
         Confirm: 'Confirm to clear all messages and settings?',
       },
     },
     Lang: {
       Name: 'Language',
+      All: 'All Languages',
     },
     SendKey: 'Send Key',
     Theme: 'Theme',
+    ThemeOptions: {
+      auto: 'Follow System',
+      dark: 'Dark',
+      light: 'Light',
+    },
     FontSize: {
       Title: 'Font Size',
+      SubTitle: 'Font size of the chat content',
     },
     FontFamily: {
       Title: 'Chat Font Family',
+      SubTitle: 'Leave empty to use the default font',
       Placeholder: 'Font Family Name',
     },
     Zoom: {
@@ -149,21 +278,26 @@ const en = {
     },
     AutoGenerateTitle: {
       Title: 'Auto Generate Title',
+      SubTitle: 'Name each conversation from its content',
     },
     SendPreviewBubble: {
       Title: 'Send Preview Bubble',
+      SubTitle: 'Preview the Markdown of your message while typing',
     },
     Mask: {
       Splash: {
         Title: 'Mask Splash Screen',
+        SubTitle: 'Show the mask picker when starting a new chat',
       },
       Builtin: {
         Title: 'Hide Builtin Masks',
+        SubTitle: 'Only show your own masks in the mask lists',
       },
     },
     Prompt: {
       Disable: {
         Title: 'Disable auto-completion',
+        SubTitle: 'Type / at the start of the input to find prompts',
       },
       List: 'Prompt List',
       ListCount: (builtin: number, custom: number) => `${builtin} built-in, ${custom} user-defined`,
@@ -172,9 +306,19 @@ const en = {
         Title: 'Prompt List',
         Add: 'Add One',
         Search: 'Search Prompts',
+        Delete: 'Delete',
+        View: 'View',
+        Copy: 'Copy',
+        Empty: 'No prompts found',
       },
       EditModal: {
         Title: 'Edit Prompt',
+        ViewTitle: 'View Prompt',
+        TitleLabel: 'Title',
+        TitlePlaceholder: 'Prompt title',
+        ContentLabel: 'Content',
+        ContentPlaceholder: 'What the model should do',
+        ReadOnly: 'Built-in prompts cannot be edited',
       },
       NewPrompt: {
         Title: 'Empty Prompt',
@@ -204,10 +348,37 @@ const en = {
         Modal: {
           Title: 'Config Sync',
           Check: 'Check Connection',
+          Checking: 'Checking the connection…',
+          CheckSuccess: 'Connection works',
+          CheckFailed: 'Could not reach the sync service',
+        },
+        SyncType: {
+          Title: 'Sync Type',
+          SubTitle: 'Choose the service that keeps your synced data',
+        },
+        Proxy: {
+          Title: 'Enable CORS Proxy',
+          SubTitle: 'Send sync requests through a proxy to get around browser restrictions',
+        },
+        ProxyUrl: {
+          Title: 'Proxy Endpoint',
+          SubTitle: 'Address of the proxy service that forwards sync requests',
+        },
+        WebDav: {
+          Endpoint: 'WebDAV Endpoint',
+          EndpointPlaceholder: 'https://example.com/dav/',
+          UserName: 'User Name',
+          Password: 'Password',
         },
         UpStash: {
+          Endpoint: 'UpStash Redis REST URL',
+          EndpointPlaceholder: 'https://example.upstash.io',
+          UserName: 'Backup Name',
           UserNamePlaceholder: 'marlo-web',
+          Password: 'UpStash Redis REST Token',
         },
+        ShowSecret: 'Show',
+        HideSecret: 'Hide',
       },
     },
     Access: {
@@ -218,7 +389,17 @@ const en = {
         ChatNow: 'Start Now',
       },
       AccessCode: {
+        Title: 'Access Code',
+        SubTitle: 'This site is protected by an access code',
         Placeholder: 'Enter Code',
+      },
+      CustomEndpoint: {
+        Title: 'Custom Endpoint',
+        SubTitle: 'Use your own service address and keys',
+      },
+      Provider: {
+        Title: 'Model Provider',
+        SubTitle: 'Switch between different providers',
       },
       KivoAPI: {
         Endpoint: {
@@ -226,7 +407,54 @@ const en = {
           SubTitle: 'Example: ',
         },
       },
+      OpenAI: keyAndEndpoint('OpenAI'),
+      Azure: {
+        ApiKey: apiKeyRow('Azure'),
+        Endpoint: endpointRow('Azure'),
+        ApiVersion: apiVersionRow('Azure'),
+      },
+      Google: {
+        ApiKey: apiKeyRow('Google'),
+        Endpoint: endpointRow('Google'),
+        ApiVersion: apiVersionRow('Google'),
+        SafetySettings: {
+          Title: 'Safety Filter',
+          SubTitle: 'How strictly Google blocks sensitive content',
+        },
+      },
+      Anthropic: {
+        ApiKey: apiKeyRow('Anthropic'),
+        Endpoint: endpointRow('Anthropic'),
+        ApiVersion: apiVersionRow('Anthropic'),
+      },
+      Baidu: {
+        ApiKey: apiKeyRow('Baidu'),
+        SecretKey: secretKeyRow('Baidu', 'Secret Key'),
+        Endpoint: endpointRow('Baidu'),
+      },
+      Tencent: {
+        ApiKey: apiKeyRow('Tencent'),
+        SecretKey: secretKeyRow('Tencent', 'Secret Key'),
+        SecretId: secretKeyRow('Tencent', 'Secret ID'),
+        Endpoint: endpointRow('Tencent'),
+      },
+      ByteDance: keyAndEndpoint('ByteDance'),
+      Alibaba: keyAndEndpoint('Alibaba'),
+      Moonshot: keyAndEndpoint('Moonshot'),
+      DeepSeek: keyAndEndpoint('DeepSeek'),
+      XAI: keyAndEndpoint('xAI'),
+      ChatGLM: keyAndEndpoint('ChatGLM'),
+      SiliconFlow: keyAndEndpoint('SiliconFlow'),
+      Stability: keyAndEndpoint('Stability'),
+      Iflytek: {
+        ApiKey: apiKeyRow('iFlytek'),
+        ApiSecret: secretKeyRow('iFlytek', 'API Secret'),
+        Endpoint: endpointRow('iFlytek'),
+      },
+      AI302: keyAndEndpoint('302.AI'),
       CustomModel: {
+        Title: 'Custom Models',
+        SubTitle: 'Extra model names, separated by commas',
         Placeholder: 'model1,model2,model3',
       },
     },
@@ -241,15 +469,19 @@ const en = {
     Model: 'Model',
     CompressModel: {
       Title: 'Summary Model',
+      SubTitle: 'Model used to compress history and generate titles',
     },
     Temperature: {
       Title: 'Temperature',
+      SubTitle: 'Higher values give more varied answers',
     },
     TopP: {
       Title: 'Top P',
+      SubTitle: 'Do not change this together with the temperature',
     },
     MaxTokens: {
       Title: 'Max Tokens',
+      SubTitle: 'Maximum length of input and generated tokens',
     },
     Effort: {
       Title: 'Reasoning Effort',
@@ -257,25 +489,86 @@ const en = {
     },
     PresencePenalty: {
       Title: 'Presence Penalty',
+      SubTitle: 'Higher values make new topics more likely',
     },
     FrequencyPenalty: {
       Title: 'Frequency Penalty',
+      SubTitle: 'Higher values make repeated lines less likely',
     },
     InjectSystemPrompts: {
       Title: 'Inject System Prompts',
+      SubTitle: 'Start every request with a system prompt naming the model and the date',
     },
     InputTemplate: {
       Title: 'Input Template',
+      SubTitle: 'The latest message is filled into this template',
     },
     HistoryCount: {
       Title: 'Attached Messages Count',
+      SubTitle: 'Number of sent messages attached per request',
     },
     CompressThreshold: {
       Title: 'History Compression Threshold',
+      SubTitle: 'Compress the history when uncompressed messages exceed this length',
+    },
+    Realtime: {
+      Enable: {
+        Title: 'Realtime Chat',
+        SubTitle: 'Talk with the model by voice',
+      },
+      Provider: {
+        Title: 'Realtime Provider',
+        SubTitle: 'Service that runs the voice conversation',
+      },
+      Model: {
+        Title: 'Realtime Model',
+        SubTitle: 'Model used for the voice conversation',
+      },
+      ApiKey: {
+        Title: 'API Key',
+        SubTitle: 'Key of the realtime provider',
+        Placeholder: 'API Key',
+      },
+      Azure: {
+        Endpoint: {
+          Title: 'Azure Endpoint',
+          SubTitle: 'Address of your Azure OpenAI resource',
+        },
+        Deployment: {
+          Title: 'Deployment Name',
+          SubTitle: 'Name of the realtime deployment',
+        },
+      },
+      Temperature: {
+        Title: 'Realtime Temperature',
+        SubTitle: 'Higher values give more varied answers',
+      },
+      Voice: {
+        Title: 'Voice',
+        SubTitle: 'Voice used to speak the answers',
+      },
+    },
+    TTS: {
+      Enable: {
+        Title: 'Enable TTS',
+        SubTitle: 'Read answers aloud',
+      },
+      Engine: 'TTS Engine',
+      Model: 'Model',
+      Voice: {
+        Title: 'Voice',
+        SubTitle: 'Voice used to read the answers',
+      },
+      Speed: {
+        Title: 'Speed',
+        SubTitle: 'How fast the answers are read',
+      },
     },
   },
   Store: {
     DefaultTopic: 'New Conversation',
+    BotHello: 'Hello! How can I help you today?',
+    Error: 'Something went wrong, please try again later.',
     Prompt: {
       History: (content: string) => 'This is a summary of the chat history as a recap: ' + content,
       Topic:
@@ -298,23 +591,146 @@ const en = {
     Add: 'Add a Prompt',
     Clear: 'Context Cleared',
     Revert: 'Revert',
+    Role: 'Role',
+    Placeholder: 'Prompt content',
+    Delete: 'Delete prompt',
+    Insert: 'Insert a prompt below',
+    Drag: 'Drag to reorder',
   },
-  Mcp: {},
+  Mcp: {
+    Name: 'MCP',
+    Title: 'MCP Market',
+    SubTitle: 'Tool servers the model can call',
+    Unavailable: 'Tool servers are not available in the desktop app.',
+    Search: 'Search tool servers',
+    Empty: 'No tool servers found',
+    Tools: (count: number) => `${count} tools`,
+    Actions: {
+      Add: 'Add',
+      Configure: 'Configure',
+      Remove: 'Remove',
+      Pause: 'Pause',
+      Resume: 'Resume',
+      Restart: 'Restart',
+      ViewTools: 'View Tools',
+    },
+    Status: {
+      Active: 'Running',
+      Paused: 'Paused',
+      Starting: 'Starting',
+      Error: 'Error',
+      Undefined: 'Not added',
+    },
+    Config: {
+      Title: 'Configure Server',
+      Save: 'Save',
+      Required: (name: string) => `${name} is required`,
+      Failed: 'Could not start the server',
+    },
+  },
   FineTuned: {
     Sysmessage: 'You are an assistant that',
   },
-  SearchChat: {},
-  Plugin: {},
+  SearchChat: {
+    Name: 'Search',
+    Page: {
+      Title: 'Search Chat History',
+      Search: 'Enter search keywords',
+      NoResult: 'No results found',
+      NoData: 'No data',
+      Loading: 'Loading',
+      SubTitle: (count: number) => `Found ${count} results`,
+    },
+    Item: {
+      View: 'View',
+    },
+  },
+  Plugin: {
+    Name: 'Plugin',
+    Page: {
+      Title: 'Plugins',
+      SubTitle: (count: number) => `${count} plugins`,
+      Search: 'Search Plugins',
+      Create: 'Add Plugin',
+      Find: 'Browse more plugins',
+    },
+    Item: {
+      Info: (count: number) => `${count} actions`,
+      View: 'View',
+      Edit: 'Edit',
+      Delete: 'Delete',
+      DeleteConfirm: 'Delete this plugin?',
+    },
+    Auth: {
+      None: 'None',
+      Basic: 'Basic',
+      Bearer: 'Bearer',
+      Custom: 'Custom',
+      CustomHeader: 'Header or Parameter Name',
+      Token: 'Token',
+      Proxy: 'Use Proxy',
+      ProxyDescription:
+        'Send the calls through a proxy when the server blocks cross-origin requests',
+      Location: 'Send Credential In',
+      LocationHeader: 'Header',
+      LocationQuery: 'Query',
+      LocationBody: 'Body',
+    },
+    EditModal: {
+      Title: (readonly: boolean): string => (readonly ? 'View Plugin' : 'Edit Plugin'),
+      Download: 'Download',
+      Auth: 'Authentication Type',
+      Content: 'OpenAPI Schema',
+      Load: 'Load from Address',
+      Method: 'Method',
+      Error: 'The OpenAPI schema could not be read',
+    },
+  },
   Mask: {
+    Name: 'Mask',
+    Page: {
+      Title: 'Masks',
+      SubTitle: (count: number) => `${count} masks`,
+      Search: 'Search Masks',
+      Create: 'Create',
+    },
+    Item: {
+      Info: (count: number) => `${count} prompts`,
+      Chat: 'Chat',
+      View: 'View',
+      Edit: 'Edit',
+      Delete: 'Delete',
+      DeleteConfirm: 'Delete this mask?',
+    },
+    EditModal: {
+      Title: (readonly: boolean): string => (readonly ? 'View Mask' : 'Edit Mask'),
+      Download: 'Download',
+      Clone: 'Clone',
+    },
     Config: {
+      Avatar: 'Bot Avatar',
+      Name: 'Bot Name',
       Sync: {
         Title: 'Use Global Config',
+        SubTitle: 'Use the global model settings in this chat',
+        Confirm: 'Replace the custom config with the global config?',
+      },
+      HideContext: {
+        Title: 'Hide Context Prompts',
+        SubTitle: 'Do not show the context prompts in the chat',
       },
       Artifacts: {
         Title: 'Enable Artifacts',
+        SubTitle: 'Allow HTML pages to be previewed and shared',
       },
       CodeFold: {
         Title: 'Enable CodeFold',
+        SubTitle: 'Fold long code blocks, with a button to expand them',
+      },
+      Share: {
+        Title: 'Share This Mask',
+        SubTitle: 'Copy a link that starts a chat with this mask',
+        Action: 'Copy Link',
       },
     },
   },
@@ -331,10 +747,15 @@ const en = {
     Confirm: 'Confirm',
     Cancel: 'Cancel',
     Close: 'Close',
+    Create: 'Create',
+    Edit: 'Edit',
+    Delete: 'Delete',
+    Save: 'Save',
     Config: 'Config',
     Sync: 'Sync',
     Export: 'Export',
     Import: 'Import',
+    Loading: 'Loading…',
   },
   Exporter: {
     Description: {
@@ -369,9 +790,66 @@ const en = {
   },
   URLCommand: {
     Code: 'Detected access code from url, confirm to apply? ',
+    Settings: 'Detected settings from url, confirm to apply?',
   },
-  SdPanel: {},
-  Sd: {},
+  SdPanel: {
+    Prompt: 'Prompt',
+    NegativePrompt: 'Negative Prompt',
+    PleaseInput: (name: string) => `Please input ${name}`,
+    AspectRatio: 'Aspect Ratio',
+    ImageStyle: 'Image Style',
+    OutFormat: 'Output Format',
+    AIModel: 'AI Model',
+    ModelVersion: 'Model Version',
+    Seed: 'Seed',
+    SeedHint: '0 picks a random seed',
+    Submit: 'Submit',
+    ParamIsRequired: (name: string) => `${name} is required`,
+    Styles: {
+      D3Model: '3D Model',
+      AnalogFilm: 'Analog Film',
+      Anime: 'Anime',
+      Cinematic: 'Cinematic',
+      ComicBook: 'Comic Book',
+      DigitalArt: 'Digital Art',
+      Enhance: 'Enhance',
+      FantasyArt: 'Fantasy Art',
+      Isometric: 'Isometric',
+      LineArt: 'Line Art',
+      LowPoly: 'Low Poly',
+      ModelingCompound: 'Modeling Compound',
+      NeonPunk: 'Neon Punk',
+      Origami: 'Origami',
+      Photographic: 'Photographic',
+      PixelArt: 'Pixel Art',
+      TileTexture: 'Tile Texture',
+    },
+  },
+  Sd: {
+    SubTitle: (count: number) => `${count} images`,
+    Actions: {
+      Params: 'See Params',
+      Copy: 'Copy Prompt',
+      Delete: 'Delete',
+      Retry: 'Retry',
+      ReturnHome: 'Return Home',
+      History: 'History',
+    },
+    EmptyRecord: 'No images yet',
+    Status: {
+      Name: 'Status',
+      Success: 'Success',
+      Error: 'Error',
+      Wait: 'Waiting',
+      Running: 'Running',
+    },
+    Danger: {
+      Delete: 'Confirm to delete?',
+    },
+    GenerateParams: 'Generate Params',
+    Detail: 'Detail',
+    Submitted: 'The task was added to the list',
+  },
 };
 
 export type LocaleType = typeof en;

@@ -71,6 +71,74 @@ describe('text tables', () => {
   });
 });
 
+// Every leaf of a table with its dotted path, e.g. ["Chat.Send", "Send"].
+function leaves(table: object, prefix = ''): [string, unknown][] {
+  return Object.entries(table).flatMap(([key, value]) =>
+    typeof value === 'object' && value !== null
+      ? leaves(value as object, `${prefix}${key}.`)
+      : [[`${prefix}${key}`, value] as [string, unknown]],
+  );
+}
+
+describe('the Vietnamese table', () => {
+  const english = new Map(leaves(en));
+  const vietnamese = new Map(leaves(vi_));
+
+  it('translates every text except the ones meant to stay English', () => {
+    const untranslated = [...english.keys()].filter((path) => !vietnamese.has(path));
+    expect(untranslated).toEqual([
+      'Chat.Actions.Speech',
+      'Chat.Actions.StopSpeech',
+      'Chat.Commands.fork',
+      'Settings.Lang.Name',
+    ]);
+    expect([...vietnamese.keys()].filter((path) => !english.has(path))).toEqual([]);
+  });
+
+  it('holds no English text copied over, apart from names, codes and examples', () => {
+    const sameInBothLanguages = new Set([
+      'JSON',
+      'MCP',
+      'Plugin',
+      'Basic',
+      'Bearer',
+      'Token',
+      'Header',
+      'Anime',
+      'API Key',
+      'marlo-web',
+      'model1,model2,model3',
+      'https://example.com/dav/',
+      'https://example.upstash.io',
+      'KivoAPI: auto / none / low / medium / high / max',
+    ]);
+    const copied = [...vietnamese]
+      .filter(([path, text]) => typeof text === 'string' && text === english.get(path))
+      .filter(([, text]) => !sameInBothLanguages.has(text as string))
+      .map(([path]) => path);
+    expect(copied).toEqual([]);
+  });
+
+  it('text functions take the same values in both languages', () => {
+    const mismatched = [...vietnamese]
+      .filter(([, text]) => typeof text === 'function')
+      .filter(([path, text]) => {
+        const base = english.get(path);
+        return typeof base !== 'function' || base.length !== (text as () => string).length;
+      })
+      .map(([path]) => path);
+    expect(mismatched).toEqual([]);
+  });
+
+  it.each([
+    ['Settings.Access.SaasStart.Label', '(Lựa chọn tiết kiệm nhất)'],
+    ['Settings.Access.KivoAPI.Endpoint.SubTitle', 'Ví dụ:'],
+    ['Settings.Lang.Name', 'Language'],
+  ])('%s reads %j, without the English spacing', (path, expected) => {
+    expect(leaves(buildLocale('vi')).find(([key]) => key === path)?.[1]).toBe(expected);
+  });
+});
+
 describe('changing the language', () => {
   afterEach(() => {
     vi.restoreAllMocks();
