@@ -1,5 +1,10 @@
-import { StartScreen } from './components/StartScreen';
+import { HashRouter } from 'react-router-dom';
+import { Home } from './components/frame/Home';
 
 export function App() {
-  return <StartScreen />;
+  return (
+    <HashRouter>
+      <Home />
+    </HashRouter>
+  );
 }

@@ -1,0 +1,230 @@
+// The chat interface as a user drives it: the frame, the chat list, the send gate, a streamed
+// answer from the simulator, commands, search, zoom keys and the narrow layout.
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startEnvironment } from './harness.mjs';
+
+const KEY = {
+  ctrl: '\uE009',
+  alt: '\uE00A',
+  release: '\uE000',
+  down: '\uE015',
+  enter: '\uE007',
+  backspace: '\uE003',
+};
+const SHOTS = process.env.KIVO_E2E_SCREENSHOTS ?? '';
+
+const count = (app, selector) =>
+  app.execute('return document.querySelectorAll(arguments[0]).length', selector);
+const selectedIndex = (app) =>
+  app.execute(
+    'return [...document.querySelectorAll("[data-testid=chat-item]")].findIndex(e => e.dataset.selected)',
+  );
+const toastTexts = (app) =>
+  app.execute(
+    'return [...document.querySelectorAll("[data-testid=toast]")].map(t => t.textContent)',
+  );
+
+async function shot(app, name) {
+  if (SHOTS) writeFileSync(join(SHOTS, `${name}.png`), await app.screenshot());
+}
+
+async function send(app, text) {
+  await app.type('[data-testid="chat-input"]', text);
+  await app.click('[data-testid="chat-send"]');
+}
+
+describe('chat interface', () => {
+  let env;
+  let app;
+
+  before(async () => {
+    env = await startEnvironment();
+    app = await env.launch();
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-screen"]')) === 1, {
+      what: 'the chat screen',
+      timeout: 20000,
+    });
+  });
+
+  after(async () => {
+    await env?.stop();
+  });
+
+  it('shows the frame with the product identity and one empty session', async () => {
+    assert.match(await app.text('[data-testid="sidebar"]'), /KivoAPI Chat/);
+    assert.match(await app.text('[data-testid="app-version"]'), /2\.16\.11/);
+    assert.equal(await count(app, '[data-testid="chat-item"]'), 1);
+    assert.equal(
+      await app.execute('return document.querySelector("[data-testid=chat-topic]").textContent'),
+      'New Conversation',
+    );
+  });
+
+  it('refuses to send while disconnected and offers Connect', async () => {
+    await send(app, 'hello');
+    await app.waitFor(async () => (await toastTexts(app)).some((t) => /connect/i.test(t)), {
+      what: 'the connect toast',
+    });
+    assert.match(await app.text('[data-testid="chat-header"]'), /0 messages/);
+    await shot(app, 'send-gate');
+    await app.type('[data-testid="chat-input"]', KEY.ctrl + 'a' + KEY.release + KEY.backspace);
+    await app.waitFor(async () => (await count(app, '[data-testid="message"]')) === 0, {
+      what: 'the preview bubble to go with the text',
+    });
+  });
+
+  it('creates, switches, deletes with confirmation and reverts sessions', async () => {
+    await app.click('[data-testid="new-chat"]');
+    await app.click('[data-testid="new-chat"]');
+    assert.equal(await count(app, '[data-testid="chat-item"]'), 3);
+    assert.equal(await selectedIndex(app), 0);
+
+    await app.type('[data-testid="chat-input"]', KEY.alt + KEY.down + KEY.release);
+    await app.waitFor(async () => (await selectedIndex(app)) === 1, {
+      what: 'Alt+Down',
+    });
+
+    await app.click('[data-selected] [data-testid="chat-item-delete"]');
+    await app.waitFor(async () => (await count(app, '[data-testid="confirm-dialog"]')) === 1);
+    await app.click('[data-testid="confirm-ok"]');
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === 2, {
+      what: 'the session to go',
+    });
+    const revert = await app.execute(
+      'const b = [...document.querySelectorAll("[data-testid=toast] button")].find(b => b.textContent === "Revert"); b?.click(); return !!b',
+    );
+    assert.equal(revert, true);
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === 3, {
+      what: 'the session to come back',
+    });
+  });
+
+  it('zooms with the keyboard, reset working inside the text box', async () => {
+    const zoom = () => app.execute('return document.documentElement.style.zoom');
+    await app.type('[data-testid="chat-item"]', KEY.ctrl + '=' + KEY.release);
+    await app.waitFor(async () => (await zoom()) === '1.1', {
+      what: 'zoom in',
+    });
+    assert.equal(await app.execute('return localStorage.getItem("kivoapi-zoom-level-v2")'), '1.1');
+    await app.type('[data-testid="chat-input"]', KEY.ctrl + '0' + KEY.release);
+    await app.waitFor(async () => (await zoom()) === '1', {
+      what: 'zoom reset',
+    });
+  });
+
+  it('connects, streams a Markdown answer with math, code and a diagram, and searches it', async () => {
+    await app.click('[data-testid="account-connect"]');
+    await app.waitFor(async () => (await count(app, '[data-testid="account-badge"]')) === 1, {
+      what: 'the account to connect',
+      timeout: 30000,
+    });
+    await send(app, 'show me markdown please');
+    await app.waitFor(
+      async () =>
+        (await count(app, '[data-testid="message"][data-role="assistant"]')) === 1 &&
+        (await count(app, '[data-testid="message"][data-streaming]')) === 0,
+      { what: 'the answer to finish', timeout: 30000 },
+    );
+    const assistant = '[data-testid="message"][data-role="assistant"]';
+    for (const [selector, what] of [
+      [`${assistant} .katex`, 'typeset math'],
+      [`${assistant} pre code.hljs`, 'a highlighted code block'],
+      [`${assistant} .mermaid svg`, 'a drawn diagram'],
+    ]) {
+      await app.waitFor(async () => (await count(app, selector)) > 0, {
+        what,
+        timeout: 15000,
+      });
+    }
+    await shot(app, 'answer');
+    const answer = await app.text('[data-testid="message"][data-role="assistant"] .markdown-body');
+    assert.ok(answer.length > 50, answer);
+
+    const word = answer.split(/\s+/).find((w) => /^[A-Za-z]{6,}$/.test(w));
+    await app.click('[data-testid="open-search"]');
+    // The search screen's code loads on first use.
+    await app.waitFor(async () => (await count(app, '[data-testid="search-input"]')) === 1, {
+      what: 'the search screen',
+    });
+    await app.type('[data-testid="search-input"]', word + KEY.enter);
+    await app.waitFor(async () => (await count(app, '[data-testid="search-result"]')) === 1, {
+      what: 'a search result',
+    });
+    await app.click('[data-testid="search-result"]');
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-screen"]')) === 1);
+  });
+
+  it('stops a long answer, retries it and edits and resends the question', async () => {
+    await app.click('[data-testid="new-chat"]');
+    await send(app, 'a long answer please');
+    await app.waitFor(async () => (await count(app, '[data-streaming]')) === 1, {
+      what: 'the answer to start',
+      timeout: 15000,
+    });
+    await app.click('[data-testid="stop-all"]');
+    await app.waitFor(async () => (await count(app, '[data-streaming]')) === 0, { what: 'stop' });
+    const stopped = await app.text('[data-role="assistant"] .markdown-body');
+    assert.doesNotMatch(stopped, /The end of the long answer/);
+
+    // Message actions show on hover; a user reaches them with the pointer.
+    const press = (selector) =>
+      app.execute('document.querySelector(arguments[0]).click()', selector);
+    await press('[data-role="assistant"] [data-testid="action-retry"]');
+    await app.waitFor(async () => (await count(app, '[data-streaming]')) === 1, { what: 'retry' });
+    await app.click('[data-testid="stop-all"]');
+    await app.waitFor(async () => (await count(app, '[data-streaming]')) === 0);
+
+    await press('[data-role="user"] [data-testid="action-edit"]');
+    // Select the old text and type over it, then save.
+    await app.execute('document.querySelector("[data-testid=inline-editor]").select()');
+    await app.type('[data-testid="inline-editor"]', 'tell me about markdown');
+    await app.click('[data-testid="save-resend"]');
+    await app
+      .waitFor(
+        async () =>
+          (await count(app, '[data-role="assistant"] .katex')) > 0 &&
+          (await count(app, '[data-streaming]')) === 0,
+        { what: 'the edited question to be answered', timeout: 30000 },
+      )
+      .catch(async (error) => {
+        await shot(app, 'edit-failure');
+        throw error;
+      });
+    assert.equal(await count(app, '[data-testid="message"][data-role="user"]'), 1);
+    assert.match(await app.text('[data-role="user"]'), /tell me about markdown/);
+  });
+
+  it('runs typed commands without sending them', async () => {
+    const items = await count(app, '[data-testid="chat-item"]');
+    await send(app, ':new');
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === items + 1, {
+      what: ':new',
+    });
+    assert.equal(await count(app, '[data-testid="message"]'), 0);
+    await send(app, ':del');
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === items, {
+      what: ':del',
+    });
+  });
+
+  it('lays out a narrow window with the chat list in a drawer', async () => {
+    const rect = await app.windowRect();
+    await app.setWindowRect({ width: 560, height: 640 });
+    try {
+      await app.waitFor(async () => (await count(app, '[data-testid="sidebar"]')) === 0, {
+        what: 'the sidebar to fold away',
+      });
+      assert.equal(await count(app, '[data-testid="sidebar-rail"]'), 1);
+      await app.click('[data-testid="open-chat-list"]');
+      await app.waitFor(async () => (await count(app, '[data-testid="chat-panel"]')) === 1);
+      await shot(app, 'narrow-drawer');
+      await app.click('[data-testid="chat-panel"] [data-testid="chat-item"]');
+      await app.waitFor(async () => (await count(app, '[data-testid="chat-panel"]')) === 0);
+    } finally {
+      await app.setWindowRect({ width: rect.width, height: rect.height });
+    }
+  });
+});

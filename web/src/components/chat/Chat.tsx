@@ -1,0 +1,278 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useNavigate } from 'react-router-dom';
+import Locale from '../../locales';
+import {
+  createMessage,
+  messageText,
+  useAccessStore,
+  useAppConfig,
+  useChatStore,
+  type MessageRecord,
+  type SessionRecord,
+} from '../../store';
+import { editAndResend, repairSessionOnOpen, retryMessage, stopReply } from '../../store/chat-send';
+import { RequestControllerPool } from '../../store/request-controllers';
+import { matchChatCommand } from '../../utils/chat-commands';
+import { lastPageStart, MESSAGE_WINDOW_SIZE } from '../../utils/message-window';
+import { connectAccount } from '../account/connect-action';
+import { useNarrow } from '../frame/use-narrow';
+import { copyToClipboard } from '../markdown/clipboard';
+import { MarkdownSettingsContext } from '../markdown/markdown-settings';
+import { showToast } from '../ui/toast-store';
+import { ChatActions } from './ChatActions';
+import { ChatComposer } from './ChatComposer';
+import { ChatHeader } from './ChatHeader';
+import { runChatCommand } from './chat-commands-run';
+import { buildDisplayList } from './display-list';
+import { EditMessageModal } from './EditMessageModal';
+import { ExportDialog } from './ExportDialog';
+import { appendImages, readAsDataUrl } from './images';
+import type { MessageActions } from './MessageItem';
+import { MessageList, type MessageListHandle } from './MessageList';
+import { SessionConfigModel } from './SessionConfigModel';
+import { keepUnsentInput, takeUnsentInput } from './unsent-input';
+import { useChatShortcuts } from './use-chat-shortcuts';
+import { useRouteParams } from './use-route-params';
+import styles from './chat.module.css';
+
+const FOCUS_DELAY_MS = 30;
+
+function useUnsentInput(sessionId: string, input: string, setInput: (text: string) => void) {
+  const latest = useRef(input);
+  useEffect(() => {
+    latest.current = input;
+  }, [input]);
+  useEffect(() => {
+    const stored = takeUnsentInput(sessionId);
+    if (stored) setInput(stored);
+    return () => keepUnsentInput(sessionId, latest.current);
+  }, [sessionId, setInput]);
+}
+
+// The store changes sessions in place and replaces the list, so the list is the version.
+function ChatScreen({ session, version }: { session: SessionRecord; version: unknown }) {
+  const navigate = useNavigate();
+  const narrow = useNarrow();
+  const config = useAppConfig();
+  const inputRef = useRef<HTMLTextAreaElement>(null);
+  const listHandle = useRef<MessageListHandle | null>(null);
+  const [input, setInputState] = useState('');
+  const [images, setImages] = useState<string[]>([]);
+  const [imageFiles, setImageFiles] = useState<File[]>([]);
+  const [imageMode, setImageMode] = useState(false);
+  const [uploading, setUploading] = useState(false);
+  const [loading, setLoading] = useState(false);
+  const [atBottom, setAtBottom] = useState(true);
+  const [dialog, setDialog] = useState<'export' | 'settings' | 'edit' | null>(null);
+
+  const setInput = useCallback((text: string) => setInputState(text), []);
+  useUnsentInput(session.id, input, setInput);
+
+  useEffect(() => {
+    repairSessionOnOpen(session);
+    // Once per opening; the screen is keyed by the session.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, []);
+
+  const { entries, contextCount } = useMemo(
+    () => buildDisplayList(session, { loading, input, previewBubble: config.sendPreviewBubble }),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [session, version, loading, input, config.sendPreviewBubble],
+  );
+
+  const windowMessages = useCallback(() => {
+    const start = lastPageStart(entries.length);
+    return entries.slice(start, start + MESSAGE_WINDOW_SIZE);
+  }, [entries]);
+  useChatShortcuts(inputRef, windowMessages);
+
+  const focusInput = () => {
+    if (!narrow) inputRef.current?.focus();
+  };
+
+  const send = async (text: string) => {
+    if (text.trim() === '' && images.length === 0) return;
+    if (!useAccessStore.getState().kivoapiToken) {
+      showToast(Locale.KivoAPI.Connect.Needed, {
+        text: Locale.KivoAPI.Connect.Button,
+        onClick: () => void connectAccount(),
+      });
+      return;
+    }
+    const command = matchChatCommand(text);
+    if (command) {
+      setInput('');
+      runChatCommand(command, navigate);
+      return;
+    }
+    const sentImages = images;
+    const sentFiles = imageFiles;
+    const imageRequest = imageMode;
+    if (imageRequest) {
+      useChatStore.getState().updateTargetSession(session, (s) => {
+        s.mask.modelConfig.imageSize = 'auto';
+        s.mask.modelConfig.imageQuality = 'low';
+      });
+    }
+    setImages([]);
+    setImageFiles([]);
+    setImageMode(false);
+    useChatStore.getState().setLastInput(text);
+    setInput('');
+    focusInput();
+    listHandle.current?.scrollToNewest();
+    setLoading(true);
+    try {
+      await useChatStore
+        .getState()
+        .onUserInput(text, sentImages, false, [], sentFiles, imageRequest);
+    } catch (error) {
+      console.error('[Chat] send failed', error);
+    } finally {
+      setLoading(false);
+    }
+  };
+
+  useRouteParams(setInput, (text) => void send(text));
+
+  const attachImages = async (files: File[], failure: string, logTag: string) => {
+    setUploading(true);
+    try {
+      const urls = await Promise.all(files.map(readAsDataUrl));
+      setImages((current) => appendImages(current, urls));
+      setImageFiles((current) => appendImages(current, files));
+      setImageMode(true);
+    } catch (error) {
+      console.error(logTag, error);
+      showToast(failure + (error instanceof Error ? error.message : String(error)));
+    } finally {
+      setUploading(false);
+    }
+  };
+
+  const actions: MessageActions = useMemo(
+    () => ({
+      stop: (message) => stopReply(session.id, message.id),
+      retry: (message) => void retryMessage(message),
+      remove: (message) =>
+        useChatStore.getState().updateTargetSession(session, (s) => {
+          s.messages = s.messages.filter((m) => m.id !== message.id);
+        }),
+      pin: (message) => {
+        useChatStore.getState().updateTargetSession(session, (s) => {
+          s.mask.context = [
+            ...s.mask.context,
+            createMessage({ ...message, id: undefined } as Partial<MessageRecord>),
+          ];
+        });
+        showToast(Locale.Chat.Actions.PinToastContent, {
+          text: Locale.Chat.Actions.PinToastAction,
+          onClick: () => setDialog('settings'),
+        });
+      },
+      copy: (message) => void copyToClipboard(messageText(message)),
+      editAndResend: (message, text) => editAndResend(message.id, text),
+      putIntoInput: (text) => setInput(text),
+    }),
+    [session, setInput],
+  );
+
+  const replying = session.messages.some((m) => m.streaming);
+  const markdownSettings = {
+    artifacts: config.enableArtifacts && session.mask.enableArtifacts !== false,
+    codeFold: config.enableCodeFold && session.mask.enableCodeFold !== false,
+  };
+
+  return (
+    <MarkdownSettingsContext.Provider value={markdownSettings}>
+      <div className={styles.chat} data-testid="chat-screen">
+        <ChatHeader
+          session={session}
+          narrow={narrow}
+          onEditMessages={() => setDialog('edit')}
+          onExport={() => setDialog('export')}
+        />
+        <div className={styles.listArea}>
+          {!atBottom && contextCount > 0 && (
+            <button className={styles.contextToast} onClick={() => setDialog('settings')}>
+              {Locale.Context.Toast(contextCount)}
+            </button>
+          )}
+          <MessageList
+            session={session}
+            entries={entries}
+            contextCount={contextCount}
+            typing={input.length > 0}
+            actions={actions}
+            fontSize={config.fontSize}
+            fontFamily={config.fontFamily}
+            narrow={narrow}
+            onAtBottomChange={setAtBottom}
+            onUserScrollIntent={() => inputRef.current?.blur()}
+            onRevertClear={() =>
+              useChatStore.getState().updateTargetSession(session, (s) => {
+                delete s.clearContextIndex;
+              })
+            }
+            ref={listHandle}
+          />
+        </div>
+        <div className={styles.panel}>
+          <ChatActions
+            session={session}
+            replying={replying}
+            atBottom={atBottom}
+            uploading={uploading}
+            imageMode={imageMode}
+            onStop={() => RequestControllerPool.stopAll()}
+            onToBottom={() => listHandle.current?.scrollToNewest()}
+            onSettings={() => setDialog('settings')}
+            onPickImages={(files) =>
+              void attachImages(files, 'Tải ảnh thất bại: ', '[KivoAPI] upload image failed')
+            }
+            onToggleImageMode={() => {
+              setImageMode((on) => !on);
+              setTimeout(() => inputRef.current?.focus(), FOCUS_DELAY_MS);
+            }}
+          />
+          <ChatComposer
+            input={input}
+            setInput={setInput}
+            images={images}
+            removeImage={(index) => {
+              setImages((list) => list.filter((_, i) => i !== index));
+              setImageFiles((list) => list.filter((_, i) => i !== index));
+            }}
+            onPasteImages={(files) =>
+              void attachImages(files, 'Dán ảnh thất bại: ', '[KivoAPI] paste image failed')
+            }
+            onSend={(text) => void send(text)}
+            onRunCommand={(text) => {
+              const command = matchChatCommand(text);
+              if (command) runChatCommand(command, navigate);
+            }}
+            onFocusInput={() => listHandle.current?.scrollToNewest()}
+            inputRef={inputRef}
+            narrow={narrow}
+          />
+        </div>
+        {dialog === 'export' && <ExportDialog session={session} onClose={() => setDialog(null)} />}
+        {dialog === 'settings' && (
+          <SessionConfigModel session={session} onClose={() => setDialog(null)} />
+        )}
+        {dialog === 'edit' && (
+          <EditMessageModal session={session} onClose={() => setDialog(null)} />
+        )}
+      </div>
+    </MarkdownSettingsContext.Provider>
+  );
+}
+
+/** The current session's screen, rebuilt from scratch when the session changes. */
+export function Chat() {
+  const sessions = useChatStore((s) => s.sessions);
+  const index = useChatStore((s) => s.currentSessionIndex);
+  const session = sessions[Math.min(Math.max(index, 0), sessions.length - 1)];
+  if (!session) return null;
+  return <ChatScreen key={session.id} session={session} version={sessions} />;
+}

@@ -1,0 +1,68 @@
+import { cleanup, render } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+
+// Counts what the Markdown library is asked to parse.
+const parsed: string[] = [];
+vi.mock('react-markdown', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('react-markdown')>();
+  const Counting = (props: Parameters<typeof actual.default>[0]) => {
+    parsed.push(String(props.children));
+    return actual.default(props);
+  };
+  return { ...actual, default: Counting };
+});
+
+const { Markdown } = await import('./Markdown');
+
+afterEach(cleanup);
+
+describe('Markdown', () => {
+  it('renders math, citations, media links and raw HTML as text', () => {
+    const { container } = render(
+      <Markdown
+        content={[
+          'Inline \\(x^2\\) and see [1] or [7], not `[1]`.',
+          '',
+          '[song](https://a.example/x.mp3) [loud](https://a.example/x.MP3)',
+          '',
+          '<b>bold?</b>',
+        ].join('\n')}
+      />,
+    );
+    expect(container.querySelector('.katex')).not.toBeNull();
+    expect([...container.querySelectorAll('.cite-marker')].map((n) => n.className)).toEqual([
+      'cite-marker cite-marker-1',
+    ]);
+    expect(container.textContent).toContain('[7]');
+    expect(container.querySelector('code')?.textContent).toBe('[1]');
+    expect(container.querySelector('audio')?.getAttribute('src')).toBe('https://a.example/x.mp3');
+    expect(container.querySelector('a[href$="x.MP3"]')?.getAttribute('target')).toBe('_blank');
+    expect(container.querySelector('b')).toBeNull();
+    expect(container.textContent).toContain('<b>bold?</b>');
+  });
+
+  it('shows a broken formula as KaTeX error text and keeps the rest', () => {
+    const { container } = render(<Markdown content={'ok $\\frac{1}{$ after'} />);
+    expect(container.textContent).toContain('after');
+    expect(container.querySelector('.katex-error, .katex')).not.toBeNull();
+  });
+
+  it('highlights known languages only and wraps plain text blocks', () => {
+    const { container } = render(
+      <Markdown content={'```python\nx = 1\n```\n\n```nosuchlang\ny\n```'} />,
+    );
+    const codes = container.querySelectorAll('pre code');
+    expect(codes[0].querySelector('.hljs-number')).not.toBeNull();
+    expect(codes[1].textContent).toBe('y\n');
+  });
+
+  it('parses only the growing tail while an answer streams', () => {
+    const first = '# Title\n\nA finished paragraph.\n\n';
+    const { rerender } = render(<Markdown content={first + 'gro'} streaming />);
+    parsed.length = 0;
+    for (const tail of ['grow', 'growi', 'growing']) {
+      rerender(<Markdown content={first + tail} streaming />);
+    }
+    expect(parsed).toEqual(['grow', 'growi', 'growing']);
+  });
+});

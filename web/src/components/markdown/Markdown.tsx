@@ -1,0 +1,123 @@
+import { memo, useMemo, type ComponentProps, type MouseEventHandler } from 'react';
+import ReactMarkdown, { type Components } from 'react-markdown';
+import rehypeHighlight from 'rehype-highlight';
+import rehypeKatex from 'rehype-katex';
+import remarkBreaks from 'remark-breaks';
+import remarkGfm from 'remark-gfm';
+import remarkMath from 'remark-math';
+import { rehypeCitationMarkers } from '../../utils/citation-markers';
+import { prepareMarkdown, splitTopLevelBlocks } from '../../utils/markdown-text';
+import { remarkRawHtmlAsText } from '../../utils/raw-html-as-text';
+import { Spinner } from '../ui/Spinner';
+import { FoldableCode } from './FoldableCode';
+import { HIGHLIGHT_LANGUAGES } from './highlight';
+import { linkKind } from './media-links';
+import { PreCode } from './PreCode';
+
+const remarkPlugins = [remarkGfm, remarkMath, remarkBreaks, remarkRawHtmlAsText];
+const rehypePlugins: ComponentProps<typeof ReactMarkdown>['rehypePlugins'] = [
+  [rehypeKatex, { strict: 'ignore', throwOnError: false }],
+  [rehypeHighlight, { detect: false, languages: HIGHLIGHT_LANGUAGES }],
+  rehypeCitationMarkers,
+];
+
+const components: Components = {
+  pre: ({ children }) => <PreCode>{children}</PreCode>,
+  code: ({ className, children }) => <FoldableCode className={className}>{children}</FoldableCode>,
+  p: ({ children }) => <p dir="auto">{children}</p>,
+  a: ({ href = '', target, children }) => {
+    switch (linkKind(href)) {
+      case 'audio':
+        return (
+          <figure>
+            <audio controls src={href} />
+          </figure>
+        );
+      case 'video':
+        return (
+          <video controls width="99.9%">
+            <source src={href} />
+          </video>
+        );
+      case 'in-app':
+        return <a href={href}>{children}</a>;
+      default:
+        return (
+          <a href={href} target={target ?? '_blank'} rel="noreferrer">
+            {children}
+          </a>
+        );
+    }
+  },
+};
+
+const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
+  return (
+    <ReactMarkdown
+      remarkPlugins={remarkPlugins}
+      rehypePlugins={rehypePlugins}
+      components={components}
+    >
+      {text}
+    </ReactMarkdown>
+  );
+});
+
+/**
+ * The rendered Markdown of a text. While an answer streams, only its growing last block is
+ * parsed again on each update; finished blocks keep their rendering, so the cost of an update
+ * does not grow with the answer. A finished answer is rendered whole (footnotes and reference
+ * links may span blocks).
+ */
+export const MarkdownContent = memo(function MarkdownContent({
+  content,
+  streaming,
+}: {
+  content: string;
+  streaming?: boolean;
+}) {
+  const text = useMemo(() => prepareMarkdown(content), [content]);
+  if (!streaming) return <MarkdownBlock text={text} />;
+  const blocks = splitTopLevelBlocks(text);
+  return (
+    <>
+      {blocks.map((block, index) => (
+        <div className="md-block" key={index}>
+          <MarkdownBlock text={block} />
+        </div>
+      ))}
+    </>
+  );
+});
+
+interface MarkdownProps {
+  content: string;
+  loading?: boolean;
+  streaming?: boolean;
+  fontSize?: number;
+  fontFamily?: string;
+  onContextMenu?: MouseEventHandler<HTMLDivElement>;
+  onDoubleClickCapture?: MouseEventHandler<HTMLDivElement>;
+}
+
+export function Markdown({
+  content,
+  loading,
+  streaming,
+  fontSize = 14,
+  fontFamily = 'inherit',
+  onContextMenu,
+  onDoubleClickCapture,
+}: MarkdownProps) {
+  return (
+    <div
+      className="markdown-body"
+      style={{ fontSize: `${fontSize}px`, fontFamily: fontFamily || 'inherit' }}
+      dir="auto"
+      onContextMenu={onContextMenu}
+      onDoubleClickCapture={onDoubleClickCapture}
+    >
+      {loading ? <Spinner /> : <MarkdownContent content={content} streaming={streaming} />}
+    </div>
+  );
+}

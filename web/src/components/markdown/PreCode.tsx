@@ -1,0 +1,109 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+import Locale from '../../locales';
+import { ReloadIcon } from '../ui/icons';
+import { ArtifactsShareButton } from './ArtifactsShareButton';
+import { copyToClipboard } from './clipboard';
+import { HTMLPreview, type HTMLPreviewHandle } from './HTMLPreview';
+import { InsidePreContext, useMarkdownSettings } from './markdown-settings';
+import { Mermaid } from './Mermaid';
+
+export const WRAPPED_LANGUAGES = ['', 'md', 'markdown', 'text', 'txt', 'plaintext', 'tex', 'latex'];
+export const DETECTION_DELAY_MS = 600;
+
+function languageOf(code: Element): string {
+  const match = /(?:^|\s)language-(\S+)/.exec(code.className);
+  return match ? match[1] : '';
+}
+
+/** What a finished block shows below itself: a diagram or a live HTML page. */
+export function detectBlockContent(pre: HTMLElement): { mermaid: string; html: string } {
+  const mermaid = pre.querySelector('code.language-mermaid');
+  if (mermaid) return { mermaid: mermaid.textContent ?? '', html: '' };
+  const html = pre.querySelector('code.language-html');
+  if (html) return { mermaid: '', html: html.textContent ?? '' };
+  const first = pre.querySelector('code')?.textContent ?? '';
+  const isPage = ['<!DOCTYPE', '<svg', '<?xml'].some((start) => first.startsWith(start));
+  return { mermaid: '', html: isPage ? first : '' };
+}
+
+function HtmlArtifact({ code }: { code: string }) {
+  const previewRef = useRef<HTMLPreviewHandle>(null);
+  const boxRef = useRef<HTMLDivElement>(null);
+  const [fullScreen, setFullScreen] = useState(false);
+
+  useEffect(() => {
+    const onChange = () => setFullScreen(document.fullscreenElement === boxRef.current);
+    document.addEventListener('fullscreenchange', onChange);
+    return () => document.removeEventListener('fullscreenchange', onChange);
+  }, []);
+
+  return (
+    <div className="no-dark html" ref={boxRef}>
+      <button
+        className="window-action-button"
+        style={{ position: 'absolute', right: 70, top: 10 }}
+        title="Full screen"
+        onClick={() =>
+          fullScreen ? void document.exitFullscreen() : void boxRef.current?.requestFullscreen?.()
+        }
+      >
+        ⛶
+      </button>
+      <ArtifactsShareButton
+        style={{ position: 'absolute', right: 20, top: 10 }}
+        getCode={() => code}
+      />
+      <button
+        className="window-action-button"
+        style={{ position: 'absolute', right: 120, top: 10 }}
+        title="Reload"
+        onClick={() => previewRef.current?.reload()}
+      >
+        <ReloadIcon />
+      </button>
+      <HTMLPreview
+        ref={previewRef}
+        code={code}
+        autoHeight={!fullScreen}
+        height={fullScreen ? window.innerHeight : 600}
+      />
+    </div>
+  );
+}
+
+/** A fenced block with its copy button, and the diagram or preview its code asks for. */
+export function PreCode({ children }: { children: ReactNode }) {
+  const ref = useRef<HTMLPreElement>(null);
+  const { artifacts } = useMarkdownSettings();
+  const [detected, setDetected] = useState({ mermaid: '', html: '' });
+
+  useEffect(() => {
+    const pre = ref.current;
+    if (!pre) return;
+    pre.querySelectorAll('code').forEach((code) => {
+      if (WRAPPED_LANGUAGES.includes(languageOf(code))) code.style.whiteSpace = 'pre-wrap';
+    });
+    const timer = setTimeout(() => {
+      if (ref.current) setDetected(detectBlockContent(ref.current));
+    }, DETECTION_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, []);
+
+  return (
+    <>
+      <pre ref={ref}>
+        <button
+          className="copy-code-button"
+          onClick={() =>
+            void copyToClipboard(ref.current?.querySelector('code')?.textContent ?? '')
+          }
+        >
+          {Locale.Chat.Actions.Copy}
+        </button>
+        <InsidePreContext.Provider value={true}>{children}</InsidePreContext.Provider>
+      </pre>
+      {detected.mermaid && <Mermaid code={detected.mermaid} />}
+      {detected.html && artifacts && <HtmlArtifact code={detected.html} />}
+    </>
+  );
+}
