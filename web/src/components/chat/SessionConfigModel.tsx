@@ -7,8 +7,6 @@ import { ContextPromptsEditor } from './ContextPromptsEditor';
 import { ModelConfigEditor } from './ModelConfigEditor';
 import styles from './dialogs.module.css';
 
-const SYNC_CONFIRM = 'Confirm to override custom config with global config?';
-
 /** The current session's mask: context prompts, switches and model configuration. */
 export function SessionConfigModel({
   session,
@@ -22,10 +20,7 @@ export function SessionConfigModel({
   const mask = session.mask;
   const updateMask = (updater: (mask: Mask) => void) =>
     store.updateTargetSession(session, (s) => updater(s.mask));
-  const maskTexts = Locale.Mask.Config as typeof Locale.Mask.Config & {
-    HideContext?: { Title: string };
-    Sync: { Confirm?: string };
-  };
+  const maskTexts = Locale.Mask.Config;
 
   const toggle = (label: string, checked: boolean, onChange: (value: boolean) => void) => (
     <label className={styles.switchRow}>
@@ -82,10 +77,8 @@ export function SessionConfigModel({
             onChange={(e) => updateMask((m) => (m.name = e.currentTarget.value))}
           />
         </label>
-        {toggle(
-          maskTexts.HideContext?.Title ?? 'Hide Context Prompts',
-          Boolean(mask.hideContext),
-          (v) => updateMask((m) => (m.hideContext = v)),
+        {toggle(maskTexts.HideContext.Title, Boolean(mask.hideContext), (v) =>
+          updateMask((m) => (m.hideContext = v)),
         )}
         {config.enableArtifacts &&
           toggle(Locale.Mask.Config.Artifacts.Title, mask.enableArtifacts !== false, (v) =>
@@ -97,7 +90,7 @@ export function SessionConfigModel({
           )}
         {toggle(Locale.Mask.Config.Sync.Title, mask.syncGlobalConfig, async (v) => {
           if (!v) return updateMask((m) => (m.syncGlobalConfig = false));
-          if (await showConfirm(maskTexts.Sync.Confirm ?? SYNC_CONFIRM)) {
+          if (await showConfirm(maskTexts.Sync.Confirm)) {
             updateMask((m) => {
               m.syncGlobalConfig = true;
               m.modelConfig = { ...useAppConfig.getState().modelConfig };

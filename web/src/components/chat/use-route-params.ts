@@ -4,9 +4,7 @@ import Locale from '../../locales';
 import { useAccessStore } from '../../store';
 import { showConfirm } from '../ui/confirm-store';
 
-const urlCommandTexts = Locale.URLCommand as { Settings?: string };
-const SETTINGS_CONFIRM =
-  urlCommandTexts.Settings ?? 'Detected settings from url, confirm to apply?';
+const SETTINGS_CONFIRM = Locale.URLCommand.Settings;
 
 /** Applies ?fill, ?submit, ?code and ?settings once and removes them from the address. */
 export function useRouteParams(fill: (text: string) => void, submit: (text: string) => void) {
