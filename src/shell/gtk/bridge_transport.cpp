@@ -50,6 +50,12 @@ class WebViewEventSink : public bridge::EventSink,
   }
 
  private:
+  // Events waiting together go to the page in one evaluation (each still its
+  // own call, in order): the page pays a fixed cost per evaluation that
+  // dominates a stream of small chunks. The batch is capped so one turn of the
+  // page's loop stays short.
+  static constexpr std::size_t kBatchBytes = 48 * 1024;
+
   static gboolean deliverOne(gpointer data) {
     auto& self = *static_cast<std::shared_ptr<WebViewEventSink>*>(data);
     std::string script;
@@ -62,6 +68,11 @@ class WebViewEventSink : public bridge::EventSink,
       }
       script = std::move(self->queue_.front());
       self->queue_.pop_front();
+      while (!self->queue_.empty() && script.size() + self->queue_.front().size() < kBatchBytes) {
+        script += ';';
+        script += self->queue_.front();
+        self->queue_.pop_front();
+      }
       more = !self->queue_.empty();
       if (!more) self->scheduled_ = false;
     }
