@@ -2,22 +2,10 @@
 // the model list, a streamed answer that is stored, a stopped answer and a failed one.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startEnvironment } from './harness.mjs';
-
-const READ_IDB = `
-  const [db, store, key] = arguments;
-  const open = indexedDB.open(db);
-  open.onerror = () => done({ error: String(open.error) });
-  open.onsuccess = () => {
-    const conn = open.result;
-    if (!conn.objectStoreNames.contains(store)) { conn.close(); return done({ value: null }); }
-    const get = conn.transaction(store, 'readonly').objectStore(store).get(key);
-    get.onsuccess = () => { conn.close(); done({ value: get.result ?? null }); };
-    get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
-  };`;
+import { readIndexedDb, startEnvironment } from './harness.mjs';
 
 async function stored(app, key) {
-  const { value } = await app.executeAsync(READ_IDB, 'keyval-store', 'keyval', key);
+  const { value } = await readIndexedDb(app, 'keyval-store', 'keyval', key);
   return value ? JSON.parse(value).state : null;
 }
 

@@ -2,23 +2,11 @@
 // the local backup when the main store's data is gone.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startEnvironment } from './harness.mjs';
+import { readIndexedDb, startEnvironment } from './harness.mjs';
 
 const CHAT_KEY = 'chat-marlo-store';
 
 // Reads one key of an IndexedDB object store from inside the page.
-const READ_IDB = `
-  const [db, store, key] = arguments;
-  const open = indexedDB.open(db);
-  open.onerror = () => done({ error: String(open.error) });
-  open.onsuccess = () => {
-    const conn = open.result;
-    if (!conn.objectStoreNames.contains(store)) { conn.close(); return done({ value: null }); }
-    const get = conn.transaction(store, 'readonly').objectStore(store).get(key);
-    get.onsuccess = () => { conn.close(); done({ value: get.result ?? null }); };
-    get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
-  };`;
-
 const WRITE_CHAT = `
   const [key, text] = arguments;
   localStorage.setItem(key, text);
@@ -44,13 +32,13 @@ const DELETE_CHAT = `
   };`;
 
 async function storedTopics(app) {
-  const { value } = await app.executeAsync(READ_IDB, 'keyval-store', 'keyval', CHAT_KEY);
+  const { value } = await readIndexedDb(app, 'keyval-store', 'keyval', CHAT_KEY);
   return value ? JSON.parse(value).state.sessions.map((s) => s.topic) : null;
 }
 
 async function backupTopics(app) {
-  const { value } = await app.executeAsync(
-    READ_IDB,
+  const { value } = await readIndexedDb(
+    app,
     'kivoapi-chat-backup',
     'backups',
     'kivoapi-chat-backup',

@@ -166,3 +166,22 @@ export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
   };
   return environment;
 }
+
+/** One value of an IndexedDB object store inside the page: {value} (null when absent) or {error}. */
+export function readIndexedDb(app, db, store, key) {
+  return app.executeAsync(
+    `const [db, store, key] = arguments;
+  const open = indexedDB.open(db);
+  open.onerror = () => done({ error: String(open.error) });
+  open.onsuccess = () => {
+    const conn = open.result;
+    if (!conn.objectStoreNames.contains(store)) { conn.close(); return done({ value: null }); }
+    const get = conn.transaction(store, 'readonly').objectStore(store).get(key);
+    get.onsuccess = () => { conn.close(); done({ value: get.result ?? null }); };
+    get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
+  };`,
+    db,
+    store,
+    key,
+  );
+}

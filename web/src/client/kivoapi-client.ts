@@ -10,8 +10,8 @@ import { hostFetch } from './host-fetch';
 import { providerPath } from './base-url';
 import { mergedModelConfig } from './merged-config';
 import type { ModelEntry } from './models';
-import { timeoutForModel } from './model-props';
-import { appendToolRound, parseChunk } from './openai-compatible';
+
+import { appendToolRound, parseChunk, postChatOnce } from './openai-compatible';
 import { KivoAPIPath } from './provider-paths';
 import { ServiceProvider } from './providers';
 import {
@@ -142,14 +142,7 @@ export class KivoAPIClient implements ProviderClient {
         return;
       }
 
-      const timer = setTimeout(() => controller.abort(), timeoutForModel(config.model));
-      const response = await hostFetch(url, {
-        method: 'POST',
-        body: JSON.stringify(body),
-        headers,
-        signal: controller.signal,
-      });
-      clearTimeout(timer);
+      const response = await postChatOnce(url, body, headers, controller, config.model);
       request.onFinish(this.extractMessage(await response.json()), response);
     } catch (error) {
       console.log('[Request] failed to make a chat request', error);

@@ -18,9 +18,9 @@ import { requestHeaders } from './headers';
 import { hostFetch } from './host-fetch';
 import { mergedModelConfig } from './merged-config';
 import { BUILTIN_MODELS, STANDARD_TIMEOUT_MS, type ModelEntry } from './models';
-import { isVisionCapable, timeoutForModel } from './model-props';
+import { isVisionCapable } from './model-props';
 import { buildModelTable } from './model-table';
-import { appendToolRound, parseChunk } from './openai-compatible';
+import { appendToolRound, parseChunk, postChatOnce } from './openai-compatible';
 import { Azure, OpenaiPath } from './provider-paths';
 import { ServiceProvider } from './providers';
 import { runThinkingChatStream } from './stream-engine';
@@ -175,14 +175,7 @@ export class OpenAIClient implements ProviderClient {
         return;
       }
 
-      const timer = setTimeout(() => controller.abort(), timeoutForModel(config.model));
-      const response = await hostFetch(url, {
-        method: 'POST',
-        body: JSON.stringify(body),
-        headers,
-        signal: controller.signal,
-      });
-      clearTimeout(timer);
+      const response = await postChatOnce(url, body, headers, controller, config.model);
       request.onFinish(await this.extractWithImage(await response.json()), response);
     } catch (error) {
       console.log('[Request] failed to make a chat request', error);

@@ -2,6 +2,8 @@
 import type { AppendToolRound } from './stream-engine';
 import type { StreamChunk } from './thinking-splitter';
 import { mergeToolCallDeltas, type ToolCall } from './tool-calls';
+import { hostFetch } from './host-fetch';
+import { timeoutForModel } from './model-props';
 
 interface CompletionDelta {
   content?: string | null;
@@ -26,3 +28,24 @@ export const appendToolRound: AppendToolRound = (body, assistant, results) => {
   const messages = body.messages as unknown[];
   messages.push(assistant, ...results);
 };
+
+/** One chat request answered whole, aborted when the model's time limit passes. */
+export async function postChatOnce(
+  url: string,
+  body: unknown,
+  headers: Record<string, string>,
+  controller: AbortController,
+  model: string,
+): Promise<Response> {
+  const timer = setTimeout(() => controller.abort(), timeoutForModel(model));
+  try {
+    return await hostFetch(url, {
+      method: 'POST',
+      body: JSON.stringify(body),
+      headers,
+      signal: controller.signal,
+    });
+  } finally {
+    clearTimeout(timer);
+  }
+}
