@@ -10,39 +10,29 @@ export function bearerToken(apiKey: string, noBearer = false): string {
   return noBearer ? key : `Bearer ${key}`;
 }
 
+// The access-store field holding each provider's key; others use the OpenAI key.
+const KEY_FIELD: Partial<Record<string, keyof AccessStore>> = {
+  [ServiceProvider.Google]: 'googleApiKey',
+  [ServiceProvider.Azure]: 'azureApiKey',
+  [ServiceProvider.Anthropic]: 'anthropicApiKey',
+  [ServiceProvider.ByteDance]: 'bytedanceApiKey',
+  [ServiceProvider.Alibaba]: 'alibabaApiKey',
+  [ServiceProvider.Moonshot]: 'moonshotApiKey',
+  [ServiceProvider.XAI]: 'xaiApiKey',
+  [ServiceProvider.DeepSeek]: 'deepseekApiKey',
+  [ServiceProvider.ChatGLM]: 'chatglmApiKey',
+  [ServiceProvider.SiliconFlow]: 'siliconflowApiKey',
+  [ServiceProvider.AI302]: 'ai302ApiKey',
+  [ServiceProvider.KivoAPI]: 'kivoapiToken',
+};
+
 function credentialFor(provider: string, access: AccessStore): string {
-  switch (provider) {
-    case ServiceProvider.Google:
-      return access.googleApiKey;
-    case ServiceProvider.Azure:
-      return access.azureApiKey;
-    case ServiceProvider.Anthropic:
-      return access.anthropicApiKey;
-    case ServiceProvider.ByteDance:
-      return access.bytedanceApiKey;
-    case ServiceProvider.Alibaba:
-      return access.alibabaApiKey;
-    case ServiceProvider.Moonshot:
-      return access.moonshotApiKey;
-    case ServiceProvider.XAI:
-      return access.xaiApiKey;
-    case ServiceProvider.DeepSeek:
-      return access.deepseekApiKey;
-    case ServiceProvider.ChatGLM:
-      return access.chatglmApiKey;
-    case ServiceProvider.SiliconFlow:
-      return access.siliconflowApiKey;
-    case ServiceProvider.Iflytek:
-      return access.iflytekApiKey && access.iflytekApiSecret
-        ? `${access.iflytekApiKey}:${access.iflytekApiSecret}`
-        : '';
-    case ServiceProvider.AI302:
-      return access.ai302ApiKey;
-    case ServiceProvider.KivoAPI:
-      return access.kivoapiToken;
-    default:
-      return access.openaiApiKey;
+  if (provider === ServiceProvider.Iflytek) {
+    return access.iflytekApiKey && access.iflytekApiSecret
+      ? `${access.iflytekApiKey}:${access.iflytekApiSecret}`
+      : '';
   }
+  return String(access[KEY_FIELD[provider] ?? 'openaiApiKey'] ?? '');
 }
 
 function credentialHeaderName(provider: string): string {
