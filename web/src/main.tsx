@@ -6,6 +6,9 @@ import './styles/global.css';
 // without holding the first render.
 import './store';
 import { startServiceModelSync } from './kivoapi/account';
+import { installPendingWritesFlush } from './utils/pending-writes';
+
+installPendingWritesFlush();
 
 const root = document.getElementById('root');
 if (root) {

@@ -33,6 +33,8 @@ struct Shell {
   std::shared_ptr<bridge::WorkerPool> pool;
   int exitStatus = 0;
   bool screenshotTaken = false;
+  bool closing = false;
+  guint closeTimer = 0;
 
   // Remembers the window's current placement (only while it is shown normally,
   // so a maximized window comes back to its previous size).
@@ -106,9 +108,55 @@ gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 GtkWidget* onCreateWebView(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// The page holds back store writes while data changes quickly; before the window goes, it gets
+// this long to write them.
+constexpr guint kPageFlushTimeoutMs = 2000;
+constexpr const char* kPageFlushScript =
+    "const flush = window.__kivoapiFlushPendingWrites;"
+    "if (typeof flush === 'function') await flush();"
+    "return true;";
+
+void finishClose(Shell* shell) {
+  if (shell->closeTimer != 0) g_source_remove(shell->closeTimer);
+  shell->closeTimer = 0;
+  if (shell->window) gtk_widget_destroy(shell->window);
+}
+
+void onPageFlushed(GObject* view, GAsyncResult* result, gpointer data) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (error) {
+    std::cerr << "page flush before closing: " << error->message << '\n';
+    g_error_free(error);
+  }
+  if (value) g_object_unref(value);
+  finishClose(static_cast<Shell*>(data));
+}
+
+gboolean onPageFlushTimeout(gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  shell->closeTimer = 0;
+  std::cerr << "page flush before closing: no answer in time\n";
+  finishClose(shell);
+  return G_SOURCE_REMOVE;
+}
+
+// Lets the page write what it holds back, then destroys the window. Answers false when a close
+// is already under way, so that a second request closes at once.
+bool beginClose(Shell* shell) {
+  if (shell->closing || !shell->view) return false;
+  shell->closing = true;
+  shell->closeTimer = g_timeout_add(kPageFlushTimeoutMs, onPageFlushTimeout, shell);
+  webkit_web_view_call_async_javascript_function(shell->view, kPageFlushScript, -1, nullptr,
+                                                 nullptr, nullptr, nullptr, onPageFlushed, shell);
+  return true;
+}
+
 gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
-  static_cast<Shell*>(data)->saveState();
-  return FALSE;
+  auto* shell = static_cast<Shell*>(data);
+  shell->saveState();
+  return beginClose(shell) ? TRUE : FALSE;
 }
 
 // WebDriver ends its session by closing the view; save and close the window
@@ -116,7 +164,7 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 void onViewClose(WebKitWebView*, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell->saveState();
-  if (shell->window) gtk_widget_destroy(shell->window);
+  if (!beginClose(shell)) finishClose(shell);
 }
 
 void onDestroy(GtkWidget*, gpointer data) {
@@ -288,6 +336,7 @@ int runGtkShell(ShellSetup setup) {
   gtk_widget_show_all(shell.window);
   gtk_main();
 
+  if (shell.closeTimer != 0) g_source_remove(shell.closeTimer);
   shell.view = nullptr;
   g_object_unref(shell.context);
   return shell.exitStatus;

@@ -1,5 +1,6 @@
 import { LANG_KEY } from '../constants';
 import { pageLocalStorage } from '../utils/safe-local-storage';
+import { reloadAfterPendingWrites } from '../utils/pending-writes';
 
 export const ALL_LANGS = {
   en: 'English',
@@ -57,7 +58,7 @@ export function getLang(): Lang {
 /** Stores a new language and reloads, since every text was read at load time. */
 export function changeLang(lang: Lang): void {
   pageLocalStorage().setItem(LANG_KEY, lang);
-  location.reload();
+  reloadAfterPendingWrites();
 }
 
 /** The document language tag, e.g. "vi-VN". */

@@ -153,7 +153,7 @@ describe('changing the language', () => {
     const lang = await import('./lang');
     lang.changeLang('vi');
     expect(localStorage.getItem('lang')).toBe('vi');
-    expect(reload).toHaveBeenCalled();
+    await vi.waitFor(() => expect(reload).toHaveBeenCalled());
 
     vi.resetModules();
     const next = await import('./index');

@@ -1,3 +1,4 @@
+import { reloadAfterPendingWrites } from '../utils/pending-writes';
 import type { SessionRecord } from './chat-records';
 
 export interface ToastAction {
@@ -40,7 +41,7 @@ const effects: ChatEffects = {
       .catch((error) => console.error('[Summarize] ', error));
   },
   attachFileToTopic: async () => undefined,
-  reloadPage: () => location.reload(),
+  reloadPage: () => reloadAfterPendingWrites(),
 };
 
 export function configureChatEffects(overrides: Partial<ChatEffects>): void {

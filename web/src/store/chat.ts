@@ -8,7 +8,8 @@ import Locale from '../locales';
 import { deepClone } from '../utils/clone';
 import { newId } from '../utils/id';
 import { pageLocalStorage } from '../utils/safe-local-storage';
-import { deleteBackup, writeBackup } from './backup';
+import { deleteBackup } from './backup';
+import { scheduleBackup, stopBackups } from './backup-schedule';
 import { chatEffects } from './chat-effects';
 import { migrateChatState, type OfficeFileMove } from './chat-migrate';
 import {
@@ -25,7 +26,7 @@ import { restoreFromBackupIfLost } from './chat-startup';
 import { useAppConfig } from './config';
 import { startOrphanFileCleanup } from './orphan-cleanup';
 import { createPersistStore } from './persist';
-import { keyValueStorage } from './storage';
+import { keyValueStorage, persistedStoreStorage } from './storage';
 
 export * from './chat-records';
 
@@ -165,7 +166,7 @@ export const useChatStore = createPersistStore(
         if (index < 0) return;
         updater(sessions[index]);
         set(() => ({ sessions: sessions.slice() }));
-        if (backupReady) void writeBackup(get().sessions);
+        if (backupReady) scheduleBackup(() => get().sessions);
       },
 
       onNewMessage(message: MessageRecord, target: SessionRecord): void {
@@ -228,6 +229,9 @@ export const useChatStore = createPersistStore(
       },
 
       async clearAllData(): Promise<void> {
+        // Writes still held back would bring the erased data back before the reload.
+        persistedStoreStorage.close();
+        stopBackups();
         await keyValueStorage.clear();
         try {
           pageLocalStorage().clear();

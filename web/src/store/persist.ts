@@ -1,7 +1,7 @@
 import { create, type StateCreator, type StoreApi, type UseBoundStore } from 'zustand';
-import { createJSONStorage, persist, type PersistOptions } from 'zustand/middleware';
+import { persist, type PersistOptions, type PersistStorage } from 'zustand/middleware';
 import { deepClone } from '../utils/clone';
-import { keyValueStorage } from './storage';
+import { persistedStoreStorage } from './storage';
 
 export interface PersistedFields {
   lastUpdateTime: number;
@@ -66,7 +66,7 @@ export function createPersistStore<T extends object, M extends object>(
   const persistOptions: PersistOptions<PersistedState<T, M>> = {
     name: options.name,
     version: options.version,
-    storage: createJSONStorage(() => keyValueStorage),
+    storage: persistedStoreStorage as PersistStorage<PersistedState<T, M>>,
     // Absent keys, not undefined ones: the middleware's defaults must stay in place.
     ...(options.migrate && {
       migrate: options.migrate as PersistOptions<PersistedState<T, M>>['migrate'],

@@ -1,6 +1,8 @@
 import { KEYVAL_DATABASE, KEYVAL_OBJECT_STORE } from '../constants';
 import { idbClear, idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/indexeddb';
+import { registerPendingWrites } from '../utils/pending-writes';
 import { pageLocalStorage } from '../utils/safe-local-storage';
+import { CoalescedJsonStorage } from './coalesced-storage';
 
 export const KEYVAL_TARGET: ObjectStoreTarget = {
   database: KEYVAL_DATABASE,
@@ -52,6 +54,11 @@ export class KeyValueStorage {
       console.log('skip setItem', key);
       return;
     }
+    await this.setCheckedItem(key, text);
+  }
+
+  /** `setItem` for text whose envelope the caller has already checked. */
+  async setCheckedItem(key: string, text: string): Promise<void> {
     try {
       await idbPut(KEYVAL_TARGET, key, text);
     } catch (error) {
@@ -92,3 +99,7 @@ export class KeyValueStorage {
 }
 
 export const keyValueStorage = new KeyValueStorage();
+
+/** What the persisted stores write through: held back while their data changes quickly. */
+export const persistedStoreStorage = new CoalescedJsonStorage<unknown>(keyValueStorage);
+registerPendingWrites(() => persistedStoreStorage.flushAll());

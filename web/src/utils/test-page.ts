@@ -2,6 +2,7 @@
 // store is created anew and hydrates) over storage that persists between loads.
 import { IDBFactory } from 'fake-indexeddb';
 import { vi } from 'vitest';
+import { flushPendingWrites } from './pending-writes';
 
 /**
  * Empties IndexedDB and localStorage, as on a new computer. Writes still in flight from an
@@ -15,6 +16,8 @@ export async function resetStorage(): Promise<void> {
 
 /** Starts a new page: every module, and so every store, is loaded again. */
 export async function loadPage<T>(importer: () => Promise<T>): Promise<T> {
+  // The page being left writes what it held back, as on a real reload.
+  await flushPendingWrites();
   vi.resetModules();
   return importer();
 }
@@ -36,9 +39,12 @@ export function whenHydrated(store: HydratingStore): Promise<void> {
   });
 }
 
-/** Lets pending IndexedDB work and promise chains run. */
+/** Lets pending IndexedDB work and promise chains run, with held-back store writes written. */
 export async function settle(rounds = 5): Promise<void> {
-  for (let i = 0; i < rounds; i++) await new Promise((r) => setTimeout(r, 0));
+  for (let i = 0; i < rounds; i++) {
+    await new Promise((r) => setTimeout(r, 0));
+    await flushPendingWrites();
+  }
 }
 
 /** Writes a stored envelope into both copies, as an earlier release would have left it. */

@@ -1,0 +1,97 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CoalescedJsonStorage, type TextStorage } from './coalesced-storage';
+
+class RecordingStorage implements TextStorage {
+  writes: Array<[string, string]> = [];
+  removed: string[] = [];
+  releaseWrite: (() => void) | undefined;
+  holdWrites = false;
+  async getItem(): Promise<string | null> {
+    return null;
+  }
+  async setCheckedItem(key: string, text: string): Promise<void> {
+    if (this.holdWrites) await new Promise<void>((r) => (this.releaseWrite = r));
+    this.writes.push([key, text]);
+  }
+  async removeItem(key: string): Promise<void> {
+    this.removed.push(key);
+  }
+}
+
+const value = (count: number, hydrated = true) => ({
+  state: { count, _hasHydrated: hydrated },
+  version: 1,
+});
+
+describe('CoalescedJsonStorage', () => {
+  let target: RecordingStorage;
+  let storage: CoalescedJsonStorage<unknown>;
+  beforeEach(() => {
+    vi.useFakeTimers();
+    target = new RecordingStorage();
+    storage = new CoalescedJsonStorage(target, 250);
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
+
+  it('writes only the latest of many quick changes, after the wait', async () => {
+    for (let i = 1; i <= 50; i++) storage.setItem('chat', value(i));
+    expect(target.writes).toEqual([]);
+    await vi.advanceTimersByTimeAsync(250);
+    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([50]);
+  });
+
+  it('refuses data that has not been loaded yet and keeps what was held back', async () => {
+    vi.spyOn(console, 'log').mockImplementation(() => {});
+    storage.setItem('chat', value(1));
+    storage.setItem('chat', value(2, false));
+    await storage.flushAll();
+    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([1]);
+  });
+
+  it('lands writes in order even when the first is still being stored', async () => {
+    target.holdWrites = true;
+    storage.setItem('chat', value(1));
+    const first = storage.flush('chat');
+    await vi.advanceTimersByTimeAsync(0);
+    storage.setItem('chat', value(2));
+    const second = storage.flush('chat');
+    target.holdWrites = false;
+    target.releaseWrite?.();
+    await Promise.all([first, second]);
+    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([1, 2]);
+  });
+
+  it('waits longer for a store whose writes are expensive', async () => {
+    const now = vi.spyOn(performance, 'now');
+    now.mockReturnValueOnce(0).mockReturnValueOnce(200); // one write measured at 200 ms
+    storage.setItem('chat', value(1));
+    await storage.flush('chat');
+    now.mockRestore();
+
+    storage.setItem('chat', value(2));
+    await vi.advanceTimersByTimeAsync(999);
+    expect(target.writes).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(target.writes).toHaveLength(2);
+  });
+
+  it('drops held-back writes once closed, so erased data does not come back', async () => {
+    storage.setItem('chat', value(1));
+    storage.close();
+    storage.setItem('chat', value(2));
+    await vi.advanceTimersByTimeAsync(5000);
+    await storage.flushAll();
+    expect(target.writes).toEqual([]);
+  });
+
+  it('removing a key cancels its held-back write', async () => {
+    storage.setItem('chat', value(1));
+    await storage.removeItem('chat');
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(target.writes).toEqual([]);
+    expect(target.removed).toEqual(['chat']);
+  });
+});

@@ -1,0 +1,113 @@
+import type { PersistStorage, StorageValue } from 'zustand/middleware';
+
+/** Text storage underneath: `setCheckedItem` skips the load guard, already applied here. */
+export interface TextStorage {
+  getItem(key: string): Promise<string | null>;
+  setCheckedItem(key: string, text: string): Promise<void>;
+  removeItem(key: string): Promise<void>;
+}
+
+type Timer = ReturnType<typeof setTimeout>;
+
+/** How much of the page's time writing one store may take while its data keeps changing. */
+const WRITE_SHARE = 0.2;
+
+/**
+ * Persisted-store storage that holds back a store's writes for a moment and then writes only
+ * its latest state. Serialising a large chat history takes a noticeable time on the page's
+ * thread, and a streaming reply changes it several times a second: writing each change would
+ * freeze the window and queue up stale copies. The wait grows with the measured cost of a
+ * write, so a store's writes take at most about a fifth of the page's time.
+ */
+export class CoalescedJsonStorage<S> implements PersistStorage<S> {
+  private readonly pending = new Map<string, StorageValue<S>>();
+  private readonly timers = new Map<string, Timer>();
+  private readonly writes = new Map<string, Promise<void>>();
+  private readonly costMs = new Map<string, number>();
+  private closed = false;
+
+  constructor(
+    private readonly target: TextStorage,
+    private readonly minDelayMs = 250,
+  ) {}
+
+  async getItem(name: string): Promise<StorageValue<S> | null> {
+    const text = await this.target.getItem(name);
+    return text === null ? null : (JSON.parse(text) as StorageValue<S>);
+  }
+
+  setItem(name: string, value: StorageValue<S>): void {
+    if (this.closed) return;
+    // Writes of the initial data before the stored data has been loaded would erase it.
+    const state = value.state as { _hasHydrated?: unknown } | undefined;
+    if (state?._hasHydrated !== true) {
+      console.log('skip setItem', name);
+      return;
+    }
+    this.pending.set(name, value);
+    if (this.timers.has(name)) return;
+    this.timers.set(
+      name,
+      setTimeout(() => void this.flush(name), this.delayFor(name)),
+    );
+  }
+
+  async removeItem(name: string): Promise<void> {
+    this.cancel(name);
+    await this.writes.get(name);
+    await this.target.removeItem(name);
+  }
+
+  /** Writes a store's held-back state now; resolves once it (and earlier writes) are stored. */
+  async flush(name: string): Promise<void> {
+    const timer = this.timers.get(name);
+    if (timer !== undefined) clearTimeout(timer);
+    this.timers.delete(name);
+    const value = this.pending.get(name);
+    this.pending.delete(name);
+    if (value === undefined || this.closed) return this.writes.get(name);
+
+    const started = performance.now();
+    let text: string;
+    try {
+      text = JSON.stringify(value);
+    } catch (error) {
+      console.error('[KivoAPI] không tuần tự hoá được store', name, error);
+      return this.writes.get(name);
+    }
+    this.costMs.set(name, performance.now() - started);
+
+    // One write at a time per store, in order, so an older copy never lands last.
+    const previous = this.writes.get(name) ?? Promise.resolve();
+    const write = previous.then(() => this.target.setCheckedItem(name, text));
+    this.writes.set(name, write);
+    try {
+      await write;
+    } finally {
+      if (this.writes.get(name) === write) this.writes.delete(name);
+    }
+  }
+
+  async flushAll(): Promise<void> {
+    const names = new Set([...this.pending.keys(), ...this.writes.keys()]);
+    await Promise.all([...names].map((name) => this.flush(name)));
+  }
+
+  /** Drops every held-back write and refuses new ones: the data is about to be erased. */
+  close(): void {
+    this.closed = true;
+    for (const name of [...this.timers.keys()]) this.cancel(name);
+  }
+
+  private cancel(name: string): void {
+    const timer = this.timers.get(name);
+    if (timer !== undefined) clearTimeout(timer);
+    this.timers.delete(name);
+    this.pending.delete(name);
+  }
+
+  private delayFor(name: string): number {
+    const cost = this.costMs.get(name) ?? 0;
+    return Math.max(this.minDelayMs, cost / WRITE_SHARE);
+  }
+}
