@@ -95,6 +95,31 @@ std::string long_answer() {
   return out.str();
 }
 
+std::string long_markdown() {
+  // About 20,000 characters of everything that is expensive to render: paragraphs with inline
+  // math, fenced code that must be highlighted, display math, lists and a table.
+  std::ostringstream out;
+  out << "# A long Markdown answer\n\nEvery section mixes text, code and math.\n";
+  for (int section = 1; out.tellp() < 20000; ++section) {
+    out << "\n## Part " << section << "\n\n"
+        << "The sum of the first $n$ squares is $\\frac{n(n+1)(2n+1)}{6}$, and for $n = " << section
+        << "$ it gives a small number that we compute below in **Python** and *C++*.\n\n"
+        << "```python\ndef sum_of_squares(n: int) -> int:\n    total = 0\n    for k in range(1, n "
+           "+ 1):\n"
+        << "        total += k * k\n    return total\n\nprint(sum_of_squares(" << section
+        << "))\n```\n\n"
+        << "$$\n\\sum_{k=1}^{" << section << "} k^2 = \\frac{" << section << "(" << section
+        << "+1)(2\\cdot" << section << "+1)}{6}\n$$\n\n"
+        << "```cpp\nint sumOfSquares(int n) {\n  int total = 0;\n  for (int k = 1; k <= n; ++k) "
+           "total += k * k;\n"
+        << "  return total;\n}\n```\n\n"
+        << "- first point of part " << section << "\n- second point with `inline code`\n\n"
+        << "| n | squares |\n|---|---|\n| " << section << " | " << section * section << " |\n";
+  }
+  out << "\nThe end of the long Markdown answer.\n";
+  return out.str();
+}
+
 std::string reasoning_text() {
   return "The user wants to see reasoning. First I restate the question. Then I consider two "
          "approaches: answering directly or working through an example. An example is clearer, "

@@ -12,6 +12,8 @@ std::string markdown_demo();
 
 // Many sections, long enough to stop half-way through.
 std::string long_answer();
+// About 20,000 characters of Markdown with code, math, lists and tables in every section.
+std::string long_markdown();
 
 std::string reasoning_text();
 std::string answer_after_reasoning();

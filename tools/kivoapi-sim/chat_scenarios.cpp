@@ -264,6 +264,10 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
        "to [3] (needs the web_search tool)"},
       {"think-tags", {"think tags", "<think>"}, "reasoning inside <think> tags in the content"},
       {"reasoning", {"reasoning"}, "reasoning_content deltas, then content"},
+      {"long-markdown",
+       {"long markdown"},
+       "about 20,000 characters of Markdown with code, math, lists and tables, for rendering "
+       "benchmarks"},
       {"long", {"long answer"}, "a very long Markdown answer, for stopping"},
       {"markdown",
        {"markdown"},
@@ -383,6 +387,8 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
   } else if (reply.scenario == "reasoning") {
     out.text(content::reasoning_text(), "reasoning_content");
     out.text(content::answer_after_reasoning());
+  } else if (reply.scenario == "long-markdown") {
+    out.text(content::long_markdown());
   } else if (reply.scenario == "long") {
     out.text(content::long_answer());
   } else if (reply.scenario == "markdown") {

@@ -64,5 +64,17 @@ describe('Markdown', () => {
       rerender(<Markdown content={first + tail} streaming />);
     }
     expect(parsed).toEqual(['grow', 'growi', 'growing']);
+
+    // The end of the stream must not render the whole answer once more.
+    parsed.length = 0;
+    rerender(<Markdown content={first + 'growing'} />);
+    expect(parsed).toEqual([]);
+  });
+
+  it('renders a finished text with a link definition whole, so the link resolves', () => {
+    const { container } = render(
+      <Markdown content={'See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs'} />,
+    );
+    expect(container.querySelector('a')?.getAttribute('href')).toBe('https://example.com/docs');
   });
 });

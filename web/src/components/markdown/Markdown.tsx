@@ -63,11 +63,15 @@ const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
   );
 });
 
+// Reference-style link definitions and footnotes may be used in another block than their own.
+const CROSS_BLOCK_DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
+
 /**
- * The rendered Markdown of a text. While an answer streams, only its growing last block is
- * parsed again on each update; finished blocks keep their rendering, so the cost of an update
- * does not grow with the answer. A finished answer is rendered whole (footnotes and reference
- * links may span blocks).
+ * The rendered Markdown of a text, block by block: when the text grows (a streaming answer)
+ * only its growing last block is parsed again, and finished blocks keep their rendering, so
+ * the cost of an update does not grow with the answer, and the answer's end does not render
+ * it all again. A text with link definitions or footnotes is rendered whole, since those may
+ * span blocks (while streaming, blocks still win: it is rendered whole once finished).
  */
 export const MarkdownContent = memo(function MarkdownContent({
   content,
@@ -77,7 +81,7 @@ export const MarkdownContent = memo(function MarkdownContent({
   streaming?: boolean;
 }) {
   const text = useMemo(() => prepareMarkdown(content), [content]);
-  if (!streaming) return <MarkdownBlock text={text} />;
+  if (!streaming && CROSS_BLOCK_DEFINITION.test(text)) return <MarkdownBlock text={text} />;
   const blocks = splitTopLevelBlocks(text);
   return (
     <>
