@@ -10,7 +10,14 @@ import type {
   Unlisten,
 } from './types';
 
-export type { HostConfig, HostEvent, HostHttpRequest, HostHttpResponse, SaveDialogOptions, Unlisten };
+export type {
+  HostConfig,
+  HostEvent,
+  HostHttpRequest,
+  HostHttpResponse,
+  SaveDialogOptions,
+  Unlisten,
+};
 
 function bridge(): HostBridge | undefined {
   return typeof window === 'undefined' ? undefined : window.__KIVOAPI_HOST__;

@@ -26,6 +26,7 @@ import { useAppConfig } from './config';
 import { routeImageRequest } from './image-routing';
 import { fillInputTemplate } from './input-template';
 import { RequestControllerPool } from './request-controllers';
+import { StreamPublisher } from './stream-publisher';
 
 const TOAST_MS = 3000;
 
@@ -127,20 +128,22 @@ export function replyCallbacks(
 ): Omit<ChatRequest, 'messages' | 'config'> {
   const activity = () => useActivityStatus.getState();
   const isOfficeTool = (call: ToolCallInfo) => call.function?.name === OFFICE_TOOL_NAME;
+  const progress = new StreamPublisher(() => publish(session));
 
   return {
     onUpdate(text) {
       reply.streaming = true;
       reply.thinking = false;
       if (text) reply.content = text;
-      publish(session);
+      progress.request();
     },
     onThinking(flag) {
       if (reply.thinking === flag) return;
       reply.thinking = flag;
-      publish(session);
+      progress.request();
     },
     onFinish(text) {
+      progress.cancel();
       reply.streaming = false;
       reply.thinking = false;
       activity().reset();
@@ -186,6 +189,7 @@ export function replyCallbacks(
       publish(session);
     },
     onError(error) {
+      progress.cancel();
       const aborted = error.message.includes('aborted');
       const text = typeof reply.content === 'string' ? reply.content : messageText(reply);
       reply.content = text + '\n\n' + asJsonBlock({ error: true, message: error.message });

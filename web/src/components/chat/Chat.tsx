@@ -178,10 +178,10 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
   );
 
   const replying = session.messages.some((m) => m.streaming);
-  const markdownSettings = {
-    artifacts: config.enableArtifacts && session.mask.enableArtifacts !== false,
-    codeFold: config.enableCodeFold && session.mask.enableCodeFold !== false,
-  };
+  // A new object on every update would re-render every code block of every shown message.
+  const artifacts = config.enableArtifacts && session.mask.enableArtifacts !== false;
+  const codeFold = config.enableCodeFold && session.mask.enableCodeFold !== false;
+  const markdownSettings = useMemo(() => ({ artifacts, codeFold }), [artifacts, codeFold]);
 
   return (
     <MarkdownSettingsContext.Provider value={markdownSettings}>

@@ -1,0 +1,55 @@
+type Timer = ReturnType<typeof setTimeout>;
+
+/** Bounds of the wait between two shown updates of a streaming reply, in milliseconds. */
+export const STREAM_PUBLISH_MIN_MS = 50;
+export const STREAM_PUBLISH_MAX_MS = 250;
+
+/**
+ * Shows a streaming reply's progress at a pace the page can draw. Every shown update renders
+ * the reply again and lays out the message list; when that takes longer than a frame, showing
+ * each received piece starves the page of frames (the window stutters and input lags). Updates
+ * are therefore coalesced: the first is shown at once, later ones at most once per interval,
+ * and the interval is twice the measured cost of the last shown update, within bounds.
+ */
+export class StreamPublisher {
+  private timer: Timer | undefined;
+  private lastShown = -Infinity;
+  private intervalMs = STREAM_PUBLISH_MIN_MS;
+
+  constructor(
+    private readonly show: () => void,
+    private readonly now: () => number = () => performance.now(),
+  ) {}
+
+  /** Asks for the reply's current state to be shown soon. */
+  request(): void {
+    if (this.timer !== undefined) return;
+    const wait = this.lastShown + this.intervalMs - this.now();
+    if (wait <= 0) this.showNow();
+    else this.timer = setTimeout(() => this.showNow(), wait);
+  }
+
+  /** Shows the current state at once (a change that must not wait, or the reply's end). */
+  flush(): void {
+    this.showNow();
+  }
+
+  /** Drops a waiting update: the caller shows the final state itself. */
+  cancel(): void {
+    if (this.timer !== undefined) clearTimeout(this.timer);
+    this.timer = undefined;
+  }
+
+  private showNow(): void {
+    this.cancel();
+    const started = this.now();
+    this.lastShown = started;
+    this.show();
+    // The screens render in a microtask after the store changes; the next task begins once
+    // that work is done, so the gap measures the update's cost on the page's thread.
+    setTimeout(() => {
+      const cost = this.now() - started;
+      this.intervalMs = Math.min(STREAM_PUBLISH_MAX_MS, Math.max(STREAM_PUBLISH_MIN_MS, 2 * cost));
+    }, 0);
+  }
+}
