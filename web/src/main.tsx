@@ -5,10 +5,12 @@ import './styles/global.css';
 // The stores load, migrate and back up on their own from the first moment,
 // without holding the first render.
 import './store';
+import { loadBuiltinMasks } from './store/mask';
 import { startServiceModelSync } from './kivoapi/account';
 import { installPendingWritesFlush } from './utils/pending-writes';
 
 installPendingWritesFlush();
+void loadBuiltinMasks();
 
 const root = document.getElementById('root');
 if (root) {

@@ -1,6 +1,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createRef } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { SearchService, useAppConfig } from '../../store';
 import { ChatComposer } from './ChatComposer';
 
 afterEach(cleanup);
@@ -90,5 +91,64 @@ describe('PromptHints through the composer', () => {
     expect(onRunCommand).toHaveBeenCalledWith(':newm');
     expect(value()).toBe('');
     expect(screen.queryByTestId('prompt-hints')).toBeNull();
+  });
+});
+
+describe('prompt library hints for "/"', () => {
+  beforeEach(() => {
+    vi.useFakeTimers();
+    SearchService.init(
+      [
+        { id: 'linux', title: 'Linux Terminal', content: 'Act as a linux terminal.', createdAt: 1 },
+        { id: 'js', title: 'JavaScript Console', content: 'Act as a JS console.', createdAt: 1 },
+      ],
+      [],
+    );
+    useAppConfig.setState({ disablePromptHint: false });
+  });
+  afterEach(() => vi.useRealTimers());
+
+  const hintTitles = () =>
+    screen.queryAllByTestId('prompt-hint').map((h) => h.querySelector('div')?.textContent);
+
+  it('answers the first key at once, settles on the last text, and fills the box on Enter', () => {
+    const { onSend, onRunCommand, box, value } = setup('');
+    fireEvent.change(box, { target: { value: '/' } });
+    expect(hintTitles()).toEqual(['Linux Terminal', 'JavaScript Console']);
+
+    fireEvent.change(box, { target: { value: '/l' } });
+    fireEvent.change(box, { target: { value: '/linux ter' } });
+    expect(hintTitles()).toEqual(['Linux Terminal', 'JavaScript Console']);
+    act(() => vi.advanceTimersByTime(100));
+    expect(hintTitles()[0]).toBe('Linux Terminal');
+
+    fireEvent.keyDown(box, { key: 'Enter' });
+    act(() => vi.advanceTimersByTime(30));
+    expect(value()).toBe('Act as a linux terminal.');
+    expect(onSend).not.toHaveBeenCalled();
+    expect(onRunCommand).not.toHaveBeenCalled();
+    expect(screen.queryByTestId('prompt-hints')).toBeNull();
+  });
+
+  it('drops a waiting search once the text no longer asks for hints', () => {
+    const { box } = setup('');
+    fireEvent.change(box, { target: { value: '/' } });
+    fireEvent.change(box, { target: { value: '/java' } });
+    fireEvent.change(box, { target: { value: 'java' } });
+    expect(hintTitles()).toEqual([]);
+    act(() => vi.advanceTimersByTime(100));
+    expect(hintTitles()).toEqual([]);
+  });
+
+  it.each([
+    ['hints are switched off', '/linux', true],
+    ['the text is 30 characters long', '/linux terminal for my servers', false],
+    ['the slash is not the first character', ' /linux', false],
+  ])('offers nothing when %s', (_case, text, disabled) => {
+    useAppConfig.setState({ disablePromptHint: disabled });
+    const { box } = setup('');
+    fireEvent.change(box, { target: { value: text } });
+    act(() => vi.advanceTimersByTime(100));
+    expect(hintTitles()).toEqual([]);
   });
 });

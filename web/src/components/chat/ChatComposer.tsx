@@ -1,10 +1,24 @@
-import { useCallback, useLayoutEffect, useRef, useState, type ClipboardEvent } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ClipboardEvent,
+} from 'react';
 import Locale from '../../locales';
 import { useAppConfig, useChatStore } from '../../store';
 import { searchChatCommands, startsWithCommandPrefix } from '../../utils/chat-commands';
 import { CompositionGuard, matchesSubmitKey } from '../../utils/submit-key';
 import { CloseIcon, SendIcon } from '../ui/icons';
 import { PromptHints, type PromptHint } from './PromptHints';
+import {
+  debounceEdges,
+  promptHints,
+  PROMPT_HINT_WAIT_MS,
+  wantsPromptHints,
+} from './prompt-hint-search';
 import styles from './chat.module.css';
 
 export const MAX_ATTACHED_IMAGES = 3;
@@ -37,18 +51,32 @@ export function ChatComposer(props: Props) {
   const disableHints = useAppConfig((s) => s.disablePromptHint);
   const [hints, setHints] = useState<PromptHint[]>([]);
   const guard = useRef(new CompositionGuard());
+  const searchPrompts = useMemo(
+    () => debounceEdges((text: string) => setHints(promptHints(text)), PROMPT_HINT_WAIT_MS),
+    [],
+  );
+  useEffect(() => searchPrompts.cancel, [searchPrompts]);
+  // A search still waiting must not bring hints back once they were replaced or cleared.
+  const showHints = useCallback(
+    (next: PromptHint[]) => {
+      searchPrompts.cancel();
+      setHints(next);
+    },
+    [searchPrompts],
+  );
 
   const onChange = (text: string) => {
     setInput(text);
-    if (text.trim() === '') setHints([]);
-    else if (startsWithCommandPrefix(text)) setHints(commandHints(text));
-    else if (!disableHints) setHints([]);
+    if (text.trim() === '') showHints([]);
+    else if (startsWithCommandPrefix(text)) showHints(commandHints(text));
+    else if (!disableHints && wantsPromptHints(text)) searchPrompts(text);
+    else showHints([]);
   };
 
   const chooseHint = useCallback(
     (hint: PromptHint) => {
       setTimeout(() => {
-        setHints([]);
+        showHints([]);
         if (startsWithCommandPrefix(hint.content)) {
           onRunCommand(hint.content);
           setInput('');
@@ -58,7 +86,7 @@ export function ChatComposer(props: Props) {
         inputRef.current?.focus();
       }, HINT_CHOOSE_DELAY_MS);
     },
-    [onRunCommand, setInput, inputRef],
+    [onRunCommand, setInput, inputRef, showHints],
   );
 
   // The box grows with its content between one and twelve rows.
@@ -89,7 +117,7 @@ export function ChatComposer(props: Props) {
     if (matchesSubmitKey(native, submitKey)) {
       e.preventDefault();
       onSend(input);
-      setHints([]);
+      showHints([]);
     }
   };
 
@@ -146,7 +174,7 @@ export function ChatComposer(props: Props) {
             title={Locale.Chat.Send}
             aria-label={Locale.Chat.Send}
             onClick={() => {
-              setHints([]);
+              showHints([]);
               onSend(input);
             }}
           >
