@@ -2,7 +2,7 @@ import { useEffect } from 'react';
 import { useNavigate } from 'react-router-dom';
 import Locale from '../../locales';
 import { useChatStore } from '../../store';
-import { CloseIcon, PlusIcon } from '../ui/icons';
+import { CloseIcon, PlusIcon, SettingsIcon } from '../ui/icons';
 import { ChatList } from './ChatList';
 import styles from './frame.module.css';
 
@@ -31,6 +31,17 @@ export function ChatPanel({ open, onClose }: { open: boolean; onClose(): void })
             <div className={styles.drawerCount}>{count} phiên</div>
           </div>
           <div className={styles.drawerActions}>
+            <button
+              className={styles.iconButton}
+              title={Locale.Home.Settings}
+              aria-label={Locale.Home.Settings}
+              onClick={() => {
+                navigate('/settings');
+                onClose();
+              }}
+            >
+              <SettingsIcon />
+            </button>
             <button
               className={styles.iconButton}
               title={Locale.Home.NewChat}

@@ -19,9 +19,11 @@ import styles from './frame.module.css';
 configureChatEffects({ showToast });
 
 const Chat = lazy(() => import('../chat/Chat').then((m) => ({ default: m.Chat })));
+const NewChat = lazy(() => import('../new-chat/NewChat').then((m) => ({ default: m.NewChat })));
 const SearchChat = lazy(() =>
   import('../search/SearchChat').then((m) => ({ default: m.SearchChat })),
 );
+const Settings = lazy(() => import('../settings/Settings').then((m) => ({ default: m.Settings })));
 const Artifacts = lazy(() =>
   import('../markdown/Artifacts').then((m) => ({ default: m.Artifacts })),
 );
@@ -59,7 +61,9 @@ function WorkingArea() {
   return (
     <Suspense fallback={<Loading noLogo />}>
       <Routes>
+        <Route path="/new-chat" element={<NewChat />} />
         <Route path="/search-chat" element={<SearchChat />} />
+        <Route path="/settings" element={<Settings />} />
         <Route path="/auth" element={<Navigate to="/settings" replace />} />
         <Route path="*" element={<Chat />} />
       </Routes>

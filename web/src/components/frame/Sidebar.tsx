@@ -3,7 +3,7 @@ import { hostConfig } from '../../host';
 import Locale from '../../locales';
 import { useChatStore } from '../../store';
 import { AccountBadge } from '../account/AccountBadge';
-import { PlusIcon, SearchIcon } from '../ui/icons';
+import { PlusIcon, SearchIcon, SettingsIcon } from '../ui/icons';
 import { ChatList } from './ChatList';
 import styles from './frame.module.css';
 
@@ -47,6 +47,15 @@ export function Sidebar() {
       <ChatList />
       <footer className={styles.sidebarFooter}>
         <span data-testid="app-version">v{hostConfig().version}</span>
+        <button
+          className={styles.iconButton}
+          title={Locale.Home.Settings}
+          aria-label={Locale.Home.Settings}
+          data-testid="open-settings"
+          onClick={() => navigate('/settings')}
+        >
+          <SettingsIcon />
+        </button>
       </footer>
     </aside>
   );

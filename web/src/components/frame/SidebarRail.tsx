@@ -3,7 +3,7 @@ import Locale from '../../locales';
 import { useChatStore } from '../../store';
 import { AccountBadge } from '../account/AccountBadge';
 import { showConfirm } from '../ui/confirm-store';
-import { ChatIcon, PlusIcon, TrashIcon } from '../ui/icons';
+import { ChatIcon, PlusIcon, SettingsIcon, TrashIcon } from '../ui/icons';
 import { TOGGLE_CHAT_PANEL_EVENT } from './chat-panel-events';
 import styles from './frame.module.css';
 
@@ -37,6 +37,15 @@ export function SidebarRail({ panelOpen }: { panelOpen: boolean }) {
       </button>
       <div className={styles.railSpacer} />
       <AccountBadge narrow />
+      <button
+        className={styles.iconButton}
+        title={Locale.Home.Settings}
+        aria-label={Locale.Home.Settings}
+        data-testid="rail-settings"
+        onClick={() => navigate('/settings')}
+      >
+        <SettingsIcon />
+      </button>
       <button
         className={styles.iconButton}
         title={Locale.Chat.Actions.Delete}
