@@ -1,21 +1,21 @@
 import { useMemo, useRef, useState } from 'react';
 import Locale from '../../locales';
-import { messageText, type SessionRecord } from '../../store';
-import {
-  exportAsJson,
-  exportAsMarkdown,
-  selectableIndices,
-  type ExportMessage,
-} from '../../utils/export-format';
+import { messageText, useAppConfig, type SessionRecord } from '../../store';
+import { exportAsJson, exportAsMarkdown, selectableIndices } from '../../utils/export-format';
+import { useNarrow } from '../frame/use-narrow';
 import { copyToClipboard } from '../markdown/clipboard';
 import { Markdown } from '../markdown/Markdown';
 import { saveTextFile } from '../markdown/save-file';
 import { Modal } from '../ui/Modal';
 import uiStyles from '../ui/ui.module.css';
+import { copyImage, downloadImage } from './export-image-actions';
+import { ExportImagePreview } from './ExportImagePreview';
+import { ExportMessageSelector } from './ExportMessageSelector';
+import { ExportShareButton } from './ExportShareButton';
 import styles from './dialogs.module.css';
 
-type Format = 'text' | 'json';
-const LATEST_COUNT = 4;
+type Format = 'text' | 'image' | 'json';
+const FORMATS: Format[] = ['text', 'image', 'json'];
 
 const exportTexts = () => ({
   fromYou: Locale.Export.MessageFromYou,
@@ -23,37 +23,40 @@ const exportTexts = () => ({
   systemPrefix: Locale.FineTuned.Sysmessage,
 });
 
-/** Chooses messages and writes them as Markdown or JSON. */
+/** Chooses messages and exports them as Markdown, a picture or JSON, or shares them. */
 export function ExportDialog({ session, onClose }: { session: SessionRecord; onClose(): void }) {
   const offered = useMemo(
     () => selectableIndices(session.messages, session.clearContextIndex ?? 0),
     [session.messages, session.clearContextIndex],
   );
   const [selected, setSelected] = useState(() => new Set(offered));
-  const [search, setSearch] = useState('');
-  const [format, setFormat] = useState<Format>('text');
+  const [format, setFormat] = useState<Format>('image');
   const [includeContext, setIncludeContext] = useState(true);
   const [step, setStep] = useState<'select' | 'preview'>('select');
-  const lastClicked = useRef<number | null>(null);
+  const userAvatar = useAppConfig((s) => s.avatar);
+  const narrow = useNarrow();
+  const picture = useRef<HTMLDivElement>(null);
 
-  const visible = offered.filter((i) => messageText(session.messages[i]).includes(search));
-  const chosen: ExportMessage[] = [
+  const chosenRecords = [
     ...(includeContext ? session.mask.context : []),
     ...offered.filter((i) => selected.has(i)).map((i) => session.messages[i]),
-  ].map((m) => ({ role: m.role, text: messageText(m) }));
+  ];
+  const chosen = chosenRecords.map((m) => ({ role: m.role, text: messageText(m) }));
   const topic = session.topic;
   const markdown = exportAsMarkdown(topic, chosen, exportTexts());
   const json = JSON.stringify(exportAsJson(topic, chosen, exportTexts()));
 
-  const toggle = (index: number, shift: boolean) => {
-    const next = new Set(selected);
-    if (shift && lastClicked.current !== null) {
-      const [a, b] = [lastClicked.current, index].sort((x, y) => x - y);
-      offered.filter((i) => i >= a && i <= b).forEach((i) => next.add(i));
-    } else if (next.has(index)) next.delete(index);
-    else next.add(index);
-    lastClicked.current = index;
-    setSelected(next);
+  const textFile =
+    format === 'json'
+      ? { name: `${topic}.json`, body: json }
+      : { name: `${topic}.md`, body: markdown };
+  const copy = () => {
+    if (format !== 'image') void copyToClipboard(textFile.body);
+    else if (picture.current) void copyImage(picture.current);
+  };
+  const download = () => {
+    if (format !== 'image') void saveTextFile(textFile.name, textFile.body);
+    else if (picture.current) void downloadImage(picture.current, topic);
   };
 
   return (
@@ -76,21 +79,16 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
             <button className={uiStyles.button} onClick={() => setStep('select')}>
               {Locale.Export.Steps.Select}
             </button>
-            <button
-              className={uiStyles.button}
-              onClick={() => void copyToClipboard(format === 'text' ? markdown : json)}
-            >
-              {Locale.Export.Copy}
-            </button>
-            <button
-              className={`${uiStyles.button} ${uiStyles.primary}`}
-              onClick={() =>
-                void saveTextFile(
-                  `${topic}.${format === 'text' ? 'md' : 'json'}`,
-                  format === 'text' ? markdown : json,
-                )
-              }
-            >
+            <ExportShareButton
+              messages={() => chosen.map((m) => ({ role: m.role, content: m.text }))}
+              providerName={session.mask.modelConfig.providerName}
+            />
+            {!(format === 'image' && narrow) && (
+              <button className={uiStyles.button} onClick={copy}>
+                {Locale.Export.Copy}
+              </button>
+            )}
+            <button className={`${uiStyles.button} ${uiStyles.primary}`} onClick={download}>
               {Locale.Export.Download}
             </button>
           </>
@@ -104,8 +102,11 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
               <strong>{Locale.Export.Format.Title}</strong>
             </span>
             <select value={format} onChange={(e) => setFormat(e.currentTarget.value as Format)}>
-              <option value="text">text</option>
-              <option value="json">json</option>
+              {FORMATS.map((f) => (
+                <option key={f} value={f}>
+                  {f}
+                </option>
+              ))}
             </select>
           </label>
           <label className={styles.switchRow}>
@@ -116,41 +117,22 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
               onChange={(e) => setIncludeContext(e.currentTarget.checked)}
             />
           </label>
-          <div className={styles.selectorBar}>
-            <input
-              placeholder={Locale.Select.Search}
-              value={search}
-              onChange={(e) => setSearch(e.currentTarget.value)}
-            />
-            <button className={uiStyles.button} onClick={() => setSelected(new Set(offered))}>
-              {Locale.Select.All}
-            </button>
-            <button
-              className={uiStyles.button}
-              onClick={() => setSelected(new Set(offered.slice(-LATEST_COUNT)))}
-            >
-              {Locale.Select.Latest}
-            </button>
-            <button className={uiStyles.button} onClick={() => setSelected(new Set())}>
-              {Locale.Select.Clear}
-            </button>
-          </div>
-          <div className={styles.selector}>
-            {visible.map((index) => {
-              const message = session.messages[index];
-              return (
-                <div
-                  key={message.id}
-                  className={`${styles.selectItem} ${selected.has(index) ? styles.selectItemOn : ''}`}
-                  onClick={(e) => toggle(index, e.shiftKey)}
-                >
-                  <span className={styles.selectRole}>{message.role}</span>
-                  <span className={styles.selectText}>{messageText(message)}</span>
-                </div>
-              );
-            })}
-          </div>
+          <ExportMessageSelector
+            messages={session.messages}
+            offered={offered}
+            selected={selected}
+            onChange={setSelected}
+          />
         </>
+      ) : format === 'image' ? (
+        <ExportImagePreview
+          ref={picture}
+          messages={chosenRecords}
+          topic={topic}
+          model={session.mask.modelConfig.model}
+          userAvatar={userAvatar}
+          botAvatar={session.mask.avatar}
+        />
       ) : format === 'text' ? (
         <Markdown content={markdown} />
       ) : (
