@@ -272,7 +272,6 @@ export function MessageItem({
             <div className={`${styles.bubble} ${message.isError ? styles.errorBubble : ''}`}>
               {text && (
                 <Markdown
-                  key={message.streaming ? 'streaming' : 'done'}
                   content={text}
                   streaming={message.streaming}
                   fontSize={fontSize}

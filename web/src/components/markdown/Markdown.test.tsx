@@ -12,7 +12,20 @@ vi.mock('react-markdown', async (importOriginal) => {
   return { ...actual, default: Counting };
 });
 
+// Diagrams are drawn from the code they are given; the drawing itself is not under test here.
+const drawn: string[] = [];
+vi.mock('mermaid', () => ({
+  default: {
+    initialize: () => {},
+    render: async (_id: string, code: string) => {
+      drawn.push(code);
+      return { svg: '<svg></svg>' };
+    },
+  },
+}));
+
 const { Markdown } = await import('./Markdown');
+const { DETECTION_DELAY_MS } = await import('./PreCode');
 
 afterEach(cleanup);
 
@@ -76,5 +89,22 @@ describe('Markdown', () => {
       <Markdown content={'See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs'} />,
     );
     expect(container.querySelector('a')?.getAttribute('href')).toBe('https://example.com/docs');
+  });
+
+  it('draws a streamed diagram from its whole code, once it has stopped changing', async () => {
+    vi.useFakeTimers();
+    try {
+      const lines = ['```mermaid', 'graph TD', 'A --> B', 'B --> C', 'C --> D', '```'];
+      const { rerender } = render(<Markdown content={lines[0]} streaming />);
+      for (let n = 2; n <= lines.length; n++) {
+        await vi.advanceTimersByTimeAsync(DETECTION_DELAY_MS / 3);
+        rerender(<Markdown content={lines.slice(0, n).join('\n')} streaming />);
+      }
+      rerender(<Markdown content={lines.join('\n') + '\n\nDone.'} />);
+      await vi.advanceTimersByTimeAsync(DETECTION_DELAY_MS);
+      expect(drawn).toEqual(['graph TD\nA --> B\nB --> C\nC --> D\n']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

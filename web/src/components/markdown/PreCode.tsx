@@ -77,6 +77,8 @@ export function PreCode({ children }: { children: ReactNode }) {
   const { artifacts } = useMarkdownSettings();
   const [detected, setDetected] = useState({ mermaid: '', html: '' });
 
+  // Detected once the block has stopped changing: a block still streaming would otherwise
+  // draw a diagram or page from half its code.
   useEffect(() => {
     const pre = ref.current;
     if (!pre) return;
@@ -87,7 +89,7 @@ export function PreCode({ children }: { children: ReactNode }) {
       if (ref.current) setDetected(detectBlockContent(ref.current));
     }, DETECTION_DELAY_MS);
     return () => clearTimeout(timer);
-  }, []);
+  }, [children]);
 
   return (
     <>
