@@ -92,6 +92,23 @@ describe('PromptHints through the composer', () => {
     expect(value()).toBe('');
     expect(screen.queryByTestId('prompt-hints')).toBeNull();
   });
+
+  it('leaves the hints alone on the Enter that ends an input-method composition', () => {
+    const { onRunCommand, box, value } = setup('');
+    fireEvent.change(box, { target: { value: ':n' } });
+    fireEvent.compositionStart(box);
+    fireEvent.keyDown(box, { key: 'Enter', keyCode: 229 });
+    fireEvent.compositionEnd(box);
+    fireEvent.keyDown(box, { key: 'Enter' });
+    act(() => vi.advanceTimersByTime(30));
+    expect(onRunCommand).not.toHaveBeenCalled();
+    expect(value()).toBe(':n');
+    expect(screen.getAllByTestId('prompt-hint')).toHaveLength(3);
+
+    fireEvent.keyDown(box, { key: 'Enter' });
+    act(() => vi.advanceTimersByTime(30));
+    expect(onRunCommand).toHaveBeenCalledWith(':new');
+  });
 });
 
 describe('prompt library hints for "/"', () => {

@@ -109,7 +109,12 @@ export function ChatComposer(props: Props) {
       return;
     }
     if (e.key !== 'Enter') return;
-    if (guard.current.isComposing(native)) return;
+    if (guard.current.isComposing(native)) {
+      // The hint list chooses on Enter from a window listener; this Enter is the input
+      // method's, so it must not get there either.
+      e.stopPropagation();
+      return;
+    }
     if (hints.length > 0) {
       e.preventDefault();
       return;

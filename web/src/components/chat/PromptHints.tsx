@@ -29,7 +29,7 @@ export function PromptHints({ hints, onChoose }: Props) {
   useEffect(() => {
     if (hints.length === 0) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.ctrlKey || e.altKey || e.metaKey) return;
+      if (e.ctrlKey || e.altKey || e.metaKey || e.isComposing || e.keyCode === 229) return;
       if (e.key === 'ArrowUp') {
         e.preventDefault();
         setSelected((i) => Math.min(i + 1, hints.length - 1));
