@@ -8,6 +8,8 @@ import { startEnvironment } from './harness.mjs';
 
 const KEY = {
   ctrl: '\uE009',
+  shift: '\uE008',
+  escape: '\uE00C',
   alt: '\uE00A',
   release: '\uE000',
   down: '\uE015',
@@ -208,6 +210,63 @@ describe('chat interface', () => {
     await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === items, {
       what: ':del',
     });
+  });
+
+  it('reorders sessions by dragging one onto another', async () => {
+    const titles = () =>
+      app.execute(
+        'return [...document.querySelectorAll("[data-testid=chat-item]")].map(e => e.title)',
+      );
+    const before = await titles();
+    assert.ok(before.length >= 3, 'needs three sessions');
+    // The drag the user makes with the mouse, as the page receives it.
+    const dropped = await app.execute(`
+      const items = document.querySelectorAll('[data-testid=chat-item]');
+      const data = new DataTransfer();
+      const fire = (el, type) =>
+        el.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
+      fire(items[0], 'dragstart');
+      fire(items[2], 'dragover');
+      fire(items[2], 'drop');
+      fire(items[0], 'dragend');
+      return true;`);
+    assert.equal(dropped, true);
+    const expected = [before[1], before[2], before[0], ...before.slice(3)];
+    await app.waitFor(async () => JSON.stringify(await titles()) === JSON.stringify(expected), {
+      what: 'the dragged session at its new place',
+    });
+  });
+
+  it('answers the chat screen shortcuts', async () => {
+    const items = await count(app, '[data-testid="chat-item"]');
+    await app.type('[data-testid="chat-input"]', KEY.ctrl + KEY.shift + 'o' + KEY.release);
+    await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === items + 1, {
+      what: 'Ctrl+Shift+O to open a new session',
+    });
+
+    // A session with messages: clearing the context shows the divider, again removes it.
+    const opened = await app.execute(`
+      const item = [...document.querySelectorAll('[data-testid=chat-item]')]
+        .find((e) => !/^0 /.test(e.title.split('\\n')[1] ?? ''));
+      item?.click();
+      return !!item;`);
+    assert.equal(opened, true);
+    await app.waitFor(async () => (await count(app, '[data-testid="message"]')) > 0);
+    await app.type('[data-testid="chat-input"]', KEY.ctrl + KEY.shift + KEY.backspace + KEY.release);
+    await app.waitFor(async () => (await count(app, '[data-testid="context-cleared"]')) === 1, {
+      what: 'Ctrl+Shift+Backspace to clear the context',
+    });
+    await app.type('[data-testid="chat-input"]', KEY.ctrl + KEY.shift + KEY.backspace + KEY.release);
+    await app.waitFor(async () => (await count(app, '[data-testid="context-cleared"]')) === 0, {
+      what: 'Ctrl+Shift+Backspace again to bring the context back',
+    });
+
+    await app.type('[data-testid="chat-item"]', KEY.shift + KEY.escape + KEY.release);
+    await app.waitFor(
+      async () =>
+        (await app.execute('return document.activeElement?.dataset.testid ?? ""')) === 'chat-input',
+      { what: 'Shift+Escape to focus the text box' },
+    );
   });
 
   it('lays out a narrow window with the chat list in a drawer', async () => {
