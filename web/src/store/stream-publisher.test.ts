@@ -17,6 +17,7 @@ describe('StreamPublisher', () => {
         vi.setSystemTime(Date.now() + costOfShowing);
       },
       () => Date.now(),
+      (callback) => callback(),
     );
   });
   afterEach(() => vi.useRealTimers());
@@ -30,19 +31,19 @@ describe('StreamPublisher', () => {
     expect(shown).toHaveLength(2);
   });
 
-  it('waits twice the measured cost of an update, within bounds', async () => {
+  it('waits three times the measured cost of an update', async () => {
     costOfShowing = 80;
-    publisher.request(); // shown at 0 and done at 80: the next may come at 160
+    publisher.request(); // shown at 0 and done at 80: the next may come at 240
     await vi.advanceTimersByTimeAsync(0);
     publisher.request();
-    await vi.advanceTimersByTimeAsync(79);
+    await vi.advanceTimersByTimeAsync(159);
     expect(shown).toEqual([0]);
     await vi.advanceTimersByTimeAsync(1);
-    expect(shown).toEqual([0, 160]);
+    expect(shown).toEqual([0, 240]);
   });
 
   it('never waits longer than the upper bound', async () => {
-    costOfShowing = 200; // twice that would be 400 ms
+    costOfShowing = 200; // three times that would be 600 ms
     publisher.request();
     await vi.advanceTimersByTimeAsync(0);
     costOfShowing = 0;

@@ -1,15 +1,20 @@
+import { nextFrame } from '../client/frames';
+
 type Timer = ReturnType<typeof setTimeout>;
 
 /** Bounds of the wait between two shown updates of a streaming reply, in milliseconds. */
 export const STREAM_PUBLISH_MIN_MS = 50;
-export const STREAM_PUBLISH_MAX_MS = 250;
+export const STREAM_PUBLISH_MAX_MS = 300;
+
+/** The wait is this many times an update's cost, so updates take at most a third of the time. */
+const COST_FACTOR = 3;
 
 /**
  * Shows a streaming reply's progress at a pace the page can draw. Every shown update renders
  * the reply again and lays out the message list; when that takes longer than a frame, showing
  * each received piece starves the page of frames (the window stutters and input lags). Updates
  * are therefore coalesced: the first is shown at once, later ones at most once per interval,
- * and the interval is twice the measured cost of the last shown update, within bounds.
+ * and the interval is three times the measured cost of the last shown update, within bounds.
  */
 export class StreamPublisher {
   private timer: Timer | undefined;
@@ -19,6 +24,7 @@ export class StreamPublisher {
   constructor(
     private readonly show: () => void,
     private readonly now: () => number = () => performance.now(),
+    private readonly afterFrame: (callback: () => void) => void = nextFrame,
   ) {}
 
   /** Asks for the reply's current state to be shown soon. */
@@ -45,11 +51,16 @@ export class StreamPublisher {
     const started = this.now();
     this.lastShown = started;
     this.show();
-    // The screens render in a microtask after the store changes; the next task begins once
-    // that work is done, so the gap measures the update's cost on the page's thread.
-    setTimeout(() => {
-      const cost = this.now() - started;
-      this.intervalMs = Math.min(STREAM_PUBLISH_MAX_MS, Math.max(STREAM_PUBLISH_MIN_MS, 2 * cost));
-    }, 0);
+    // The screens render in a microtask after the store changes and the browser lays out and
+    // paints at the next frame; a task after that frame measures the update's whole cost.
+    this.afterFrame(() =>
+      setTimeout(() => {
+        const cost = this.now() - started;
+        this.intervalMs = Math.min(
+          STREAM_PUBLISH_MAX_MS,
+          Math.max(STREAM_PUBLISH_MIN_MS, COST_FACTOR * cost),
+        );
+      }, 0),
+    );
   }
 }
