@@ -2,8 +2,8 @@
 // session, through the real engine and chat store, once with a store of one empty session and
 // once with 200 sessions holding 10,000 messages. Run by hand:
 //   cd web && npx vitest run --config ../bench/pipeline/vitest.config.mts
-// It prints, side by side, the main-thread time spent in store writes and backups per second
-// of streaming, the number of writes, and the longest main-thread task seen.
+// It prints, side by side, the main-thread time spent in store changes, store writes and
+// backups per second of streaming, their numbers, and the longest main-thread task seen.
 import { afterAll, test } from 'vitest';
 import { delta, FakeHost, sse } from '../../web/src/client/fake-host';
 import { useAccessStore } from '../../web/src/store/access';
@@ -16,7 +16,8 @@ import {
   type SessionRecord,
 } from '../../web/src/store/chat-records';
 import { useAppConfig } from '../../web/src/store/config';
-import { keyValueStorage } from '../../web/src/store/storage';
+import { keyValueStorage, persistedStoreStorage } from '../../web/src/store/storage';
+import { BACKUP_MIRROR_KEY } from '../../web/src/constants';
 import { whenHydrated } from '../../web/src/utils/test-page';
 
 const ANSWER_LENGTH = 20000;
@@ -44,6 +45,8 @@ interface Figures {
   label: string;
   streamSeconds: number;
   writes: number;
+  storeWrites: number;
+  backups: number;
   publishMs: number;
   storageSyncMs: number;
   backupMs: number;
@@ -74,15 +77,32 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   useChatStore.setState({ sessions, currentSessionIndex: 0 });
   await new Promise((r) => setTimeout(r, 500));
 
+  // Store writes: the part of a held-back write that runs before its first wait (turning the
+  // state into text) holds the page's thread.
   let storageSyncMs = 0;
   let storedBytes = 0;
-  const setItem = KeyValueSetItem.original;
-  keyValueStorage.setItem = (key: string, text: string) => {
+  let storeWrites = 0;
+  const flush = StoreFlush.original;
+  persistedStoreStorage.flush = (name: string) => {
     const start = performance.now();
-    const pending = setItem.call(keyValueStorage, key, text);
+    const pending = flush.call(persistedStoreStorage, name);
     storageSyncMs += performance.now() - start;
-    if (key === 'chat-marlo-store') storedBytes = text.length;
     return pending;
+  };
+  const setCheckedItem = KeyValueSetItem.original;
+  keyValueStorage.setCheckedItem = (key: string, text: string) => {
+    if (key === 'chat-marlo-store') {
+      storedBytes = text.length;
+      storeWrites++;
+    }
+    return setCheckedItem.call(keyValueStorage, key, text);
+  };
+  // Backups: counted by their mirror copy, costed by timing one afterwards.
+  let backups = 0;
+  const setLocal = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key: string, value: string) {
+    if (key === BACKUP_MIRROR_KEY) backups++;
+    return setLocal.call(this, key, value);
   };
 
   let writes = 0;
@@ -127,18 +147,22 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   const backupRuns = 5;
   const backupStart = performance.now();
   for (let i = 0; i < backupRuns; i++) void writeBackup(useChatStore.getState().sessions);
-  const backupMs = ((performance.now() - backupStart) / backupRuns) * writes;
+  const backupMs = ((performance.now() - backupStart) / backupRuns) * backups;
 
   useChatStore.setState({ updateTargetSession: update } as Partial<
     ReturnType<typeof useChatStore.getState>
   >);
-  keyValueStorage.setItem = setItem;
+  keyValueStorage.setCheckedItem = setCheckedItem;
+  persistedStoreStorage.flush = flush;
+  Storage.prototype.setItem = setLocal;
   FakeHost.uninstall();
   void host;
   return {
     label,
     streamSeconds,
     writes,
+    storeWrites,
+    backups,
     publishMs,
     storageSyncMs,
     backupMs,
@@ -147,7 +171,8 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   };
 }
 
-const KeyValueSetItem = { original: keyValueStorage.setItem };
+const KeyValueSetItem = { original: keyValueStorage.setCheckedItem };
+const StoreFlush = { original: persistedStoreStorage.flush };
 const results: Figures[] = [];
 
 test('streaming into a small and a large store', async () => {
@@ -165,8 +190,10 @@ afterAll(() => {
   const rows = results.map((r) => ({
     store: r.label,
     'stream s': r.streamSeconds.toFixed(1),
-    writes: r.writes,
-    'writes/s': (r.writes / r.streamSeconds).toFixed(1),
+    changes: r.writes,
+    'changes/s': (r.writes / r.streamSeconds).toFixed(1),
+    'store writes': r.storeWrites,
+    backups: r.backups,
     'publish ms/s': (r.publishMs / r.streamSeconds).toFixed(0),
     'storage sync ms/s': (r.storageSyncMs / r.streamSeconds).toFixed(0),
     'backup ms/s (est.)': (r.backupMs / r.streamSeconds).toFixed(0),
