@@ -4,27 +4,30 @@
 //   cd web && npx vitest run --config ../bench/pipeline/vitest.config.mts
 // It prints, side by side, the main-thread time spent in store changes, store writes and
 // backups per second of streaming, their numbers, and the longest main-thread task seen.
-import { afterAll, test } from 'vitest';
-import { delta, FakeHost, sse } from '../../web/src/client/fake-host';
-import { useAccessStore } from '../../web/src/store/access';
-import { writeBackup } from '../../web/src/store/backup';
-import { useChatStore } from '../../web/src/store/chat';
-import { configureChatEffects } from '../../web/src/store/chat-effects';
+import { afterAll, test } from "vitest";
+import { delta, FakeHost, sse } from "../../web/src/client/fake-host";
+import { useAccessStore } from "../../web/src/store/access";
+import { writeBackup } from "../../web/src/store/backup";
+import { useChatStore } from "../../web/src/store/chat";
+import { configureChatEffects } from "../../web/src/store/chat-effects";
 import {
   createEmptySession,
   createMessage,
   type SessionRecord,
-} from '../../web/src/store/chat-records';
-import { useAppConfig } from '../../web/src/store/config';
-import { keyValueStorage, persistedStoreStorage } from '../../web/src/store/storage';
-import { BACKUP_MIRROR_KEY } from '../../web/src/constants';
-import { whenHydrated } from '../../web/src/utils/test-page';
+} from "../../web/src/store/chat-records";
+import { useAppConfig } from "../../web/src/store/config";
+import {
+  keyValueStorage,
+  persistedStoreStorage,
+} from "../../web/src/store/storage";
+import { BACKUP_MIRROR_KEY } from "../../web/src/constants";
+import { whenHydrated } from "../../web/src/utils/test-page";
 
 const ANSWER_LENGTH = 20000;
 const PIECE = 20; // characters per streamed event
 const EVENT_GAP_MS = 10; // the model's pace: 2,000 characters a second
 const SENTENCE =
-  'Trả lời mẫu với chữ tiếng Việt có dấu, English words, numbers 12345 and `code` spans. ';
+  "Trả lời mẫu với chữ tiếng Việt có dấu, English words, numbers 12345 and `code` spans. ";
 
 function history(sessions: number, messagesEach: number): SessionRecord[] {
   const config = useAppConfig.getState().modelConfig;
@@ -33,7 +36,7 @@ function history(sessions: number, messagesEach: number): SessionRecord[] {
     session.topic = `Session ${s}`;
     session.messages = Array.from({ length: messagesEach }, (_, m) =>
       createMessage({
-        role: m % 2 ? 'assistant' : 'user',
+        role: m % 2 ? "assistant" : "user",
         content: SENTENCE.repeat(m % 2 ? 8 : 2),
       }),
     );
@@ -72,7 +75,10 @@ function watchMainThread() {
   };
 }
 
-async function measure(label: string, sessions: SessionRecord[]): Promise<Figures> {
+async function measure(
+  label: string,
+  sessions: SessionRecord[],
+): Promise<Figures> {
   const store = useChatStore.getState();
   useChatStore.setState({ sessions, currentSessionIndex: 0 });
   await new Promise((r) => setTimeout(r, 500));
@@ -91,7 +97,7 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   };
   const setCheckedItem = KeyValueSetItem.original;
   keyValueStorage.setCheckedItem = (key: string, text: string) => {
-    if (key === 'chat-marlo-store') {
+    if (key === "chat-marlo-store") {
       storedBytes = text.length;
       storeWrites++;
     }
@@ -118,20 +124,22 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   } as Partial<ReturnType<typeof useChatStore.getState>>);
 
   const pieces = Math.ceil(ANSWER_LENGTH / PIECE);
-  const text = SENTENCE.repeat(Math.ceil(ANSWER_LENGTH / SENTENCE.length)).slice(0, ANSWER_LENGTH);
+  const text = SENTENCE.repeat(
+    Math.ceil(ANSWER_LENGTH / SENTENCE.length),
+  ).slice(0, ANSWER_LENGTH);
   const host = new FakeHost(() => ({
     chunks: sse(
       ...Array.from({ length: pieces }, (_, i) =>
         delta({ content: text.slice(i * PIECE, (i + 1) * PIECE) }),
       ),
-      '[DONE]',
+      "[DONE]",
     ),
     chunkDelayMs: EVENT_GAP_MS,
   })).install();
 
   const stopWatch = watchMainThread();
   const started = performance.now();
-  await useChatStore.getState().onUserInput('Write a long answer');
+  await useChatStore.getState().onUserInput("Write a long answer");
   await new Promise<void>((resolve) => {
     const check = () => {
       const last = useChatStore.getState().currentSession().messages.at(-1);
@@ -146,7 +154,8 @@ async function measure(label: string, sessions: SessionRecord[]): Promise<Figure
   // The backup's own share, timed alone on the same sessions.
   const backupRuns = 5;
   const backupStart = performance.now();
-  for (let i = 0; i < backupRuns; i++) void writeBackup(useChatStore.getState().sessions);
+  for (let i = 0; i < backupRuns; i++)
+    void writeBackup(useChatStore.getState().sessions);
   const backupMs = ((performance.now() - backupStart) / backupRuns) * backups;
 
   useChatStore.setState({ updateTargetSession: update } as Partial<
@@ -175,37 +184,41 @@ const KeyValueSetItem = { original: keyValueStorage.setCheckedItem };
 const StoreFlush = { original: persistedStoreStorage.flush };
 const results: Figures[] = [];
 
-test('streaming into a small and a large store', async () => {
+test("streaming into a small and a large store", async () => {
   console.log = () => {};
   console.warn = () => {};
   await whenHydrated(useChatStore);
   configureChatEffects({ summarizeSession: () => {} });
-  useAccessStore.setState({ kivoapiToken: 'bench' });
+  useAccessStore.setState({ kivoapiToken: "bench" });
 
-  results.push(await measure('1 session', history(1, 0)));
-  results.push(await measure('200 sessions, 10,000 messages', history(200, 50)));
+  results.push(await measure("1 session", history(1, 0)));
+  results.push(
+    await measure("200 sessions, 10,000 messages", history(200, 50)),
+  );
 });
 
 afterAll(() => {
   const rows = results.map((r) => ({
     store: r.label,
-    'stream s': r.streamSeconds.toFixed(1),
+    "stream s": r.streamSeconds.toFixed(1),
     changes: r.writes,
-    'changes/s': (r.writes / r.streamSeconds).toFixed(1),
-    'store writes': r.storeWrites,
+    "changes/s": (r.writes / r.streamSeconds).toFixed(1),
+    "store writes": r.storeWrites,
     backups: r.backups,
-    'publish ms/s': (r.publishMs / r.streamSeconds).toFixed(0),
-    'storage sync ms/s': (r.storageSyncMs / r.streamSeconds).toFixed(0),
-    'backup ms/s (est.)': (r.backupMs / r.streamSeconds).toFixed(0),
-    'longest task ms': r.longestTaskMs.toFixed(0),
-    'stored MB': (r.storedBytes / 1e6).toFixed(2),
+    "publish ms/s": (r.publishMs / r.streamSeconds).toFixed(0),
+    "storage sync ms/s": (r.storageSyncMs / r.streamSeconds).toFixed(0),
+    "backup ms/s (est.)": (r.backupMs / r.streamSeconds).toFixed(0),
+    "longest task ms": r.longestTaskMs.toFixed(0),
+    "stored MB": (r.storedBytes / 1e6).toFixed(2),
   }));
-  process.stdout.write(JSON.stringify(rows, null, 2) + '\n');
+  process.stdout.write(JSON.stringify(rows, null, 2) + "\n");
   if (results.length === 2) {
     const ratio =
       results[1].publishMs /
       results[1].streamSeconds /
       (results[0].publishMs / results[0].streamSeconds);
-    process.stdout.write(`publish time per second, large / small: ${ratio.toFixed(1)}x\n`);
+    process.stdout.write(
+      `publish time per second, large / small: ${ratio.toFixed(1)}x\n`,
+    );
   }
 });
