@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import Locale from '../../locales';
+import { EyeIcon } from '../ui/icons';
 import uiStyles from '../ui/ui.module.css';
 import styles from './settings.module.css';
 
@@ -111,25 +112,5 @@ export function SecretInput({ value, placeholder, ariaLabel, onChange }: SecretP
         <EyeIcon open={visible} />
       </button>
     </span>
-  );
-}
-
-function EyeIcon({ open }: { open: boolean }) {
-  return (
-    <svg
-      width="18"
-      height="18"
-      viewBox="0 0 24 24"
-      fill="none"
-      stroke="currentColor"
-      strokeWidth="1.8"
-      strokeLinecap="round"
-      strokeLinejoin="round"
-      aria-hidden="true"
-    >
-      <path d="M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12z" />
-      <circle cx="12" cy="12" r="3" />
-      {!open && <path d="M4 4l16 16" />}
-    </svg>
   );
 }
