@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { memo, useEffect, useRef, useState } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
 import Locale from '../../locales';
 import { useChatStore, type SessionRecord } from '../../store';
@@ -9,6 +9,10 @@ import styles from './chat-list.module.css';
 
 interface ItemProps {
   session: SessionRecord;
+  // Sessions change in place while a reply streams; these say whether the row must be redrawn.
+  topic: string;
+  count: number;
+  lastUpdate: number;
   index: number;
   selected: boolean;
   onSelect(): void;
@@ -16,11 +20,29 @@ interface ItemProps {
   onDrop(from: number, to: number): void;
 }
 
-function ChatItem({ session, index, selected, onSelect, onDelete, onDrop }: ItemProps) {
+const sameRow = (a: ItemProps, b: ItemProps) =>
+  a.session === b.session &&
+  a.topic === b.topic &&
+  a.count === b.count &&
+  a.lastUpdate === b.lastUpdate &&
+  a.index === b.index &&
+  a.selected === b.selected;
+
+// Every store change (each shown piece of a streaming reply) reaches the list; only the rows
+// whose data changed are drawn again.
+const ChatItem = memo(function ChatItem({
+  session,
+  count,
+  lastUpdate,
+  index,
+  selected,
+  onSelect,
+  onDelete,
+  onDrop,
+}: ItemProps) {
   const ref = useRef<HTMLDivElement>(null);
   const [dropTarget, setDropTarget] = useState(false);
-  const count = session.messages.length;
-  const time = formatChatTime(session.lastUpdate);
+  const time = formatChatTime(lastUpdate);
 
   useEffect(() => {
     if (selected) ref.current?.scrollIntoView?.({ block: 'center' });
@@ -73,7 +95,7 @@ function ChatItem({ session, index, selected, onSelect, onDelete, onDrop }: Item
       </button>
     </div>
   );
-}
+}, sameRow);
 
 /** The sessions in store order; selecting opens the chat, dragging reorders. */
 export function ChatList({ onSelected }: { onSelected?: () => void }) {
@@ -89,6 +111,9 @@ export function ChatList({ onSelected }: { onSelected?: () => void }) {
         <ChatItem
           key={session.id}
           session={session}
+          topic={session.topic}
+          count={session.messages.length}
+          lastUpdate={session.lastUpdate}
           index={index}
           selected={highlight && index === current}
           onSelect={() => {
