@@ -11,8 +11,8 @@ KIVO_DEBIAN_PACKAGES=(
   libcpp-httplib-dev zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth webkit2gtk-driver
-  fonts-noto-core python3-fonttools curl
+  xvfb xauth webkit2gtk-driver xdotool
+  fonts-noto-core fonts-noto-color-emoji python3-fonttools curl
 )
 
 kivo_missing_packages() {

@@ -12,6 +12,7 @@ export function DangerGroup() {
       <ListRow title={D.Reset.Title} subTitle={D.Reset.SubTitle}>
         <button
           className={`${uiStyles.button} ${styles.danger}`}
+          data-testid="settings-reset"
           onClick={async () => {
             if (await showConfirm(D.Reset.Confirm)) useAppConfig.getState().reset();
           }}
@@ -22,6 +23,7 @@ export function DangerGroup() {
       <ListRow title={D.Clear.Title} subTitle={D.Clear.SubTitle}>
         <button
           className={`${uiStyles.button} ${styles.danger}`}
+          data-testid="settings-clear"
           onClick={async () => {
             if (await showConfirm(D.Clear.Confirm)) await useChatStore.getState().clearAllData();
           }}

@@ -25,7 +25,11 @@ export function PromptEditModal({ id, onClose }: { id: string; onClose(): void }
       testId="prompt-edit"
       footer={readOnly ? E.ReadOnly : undefined}
       actions={
-        <button className={`${uiStyles.button} ${uiStyles.primary}`} onClick={onClose}>
+        <button
+          className={`${uiStyles.button} ${uiStyles.primary}`}
+          data-testid="prompt-edit-done"
+          onClick={onClose}
+        >
           {Locale.UI.Confirm}
         </button>
       }
@@ -37,6 +41,7 @@ export function PromptEditModal({ id, onClose }: { id: string; onClose(): void }
           value={prompt.title}
           readOnly={readOnly}
           placeholder={E.TitlePlaceholder}
+          data-testid="prompt-title-input"
           onChange={(e) => change({ title: e.currentTarget.value })}
         />
       </label>
@@ -47,6 +52,7 @@ export function PromptEditModal({ id, onClose }: { id: string; onClose(): void }
           value={prompt.content}
           readOnly={readOnly}
           placeholder={E.ContentPlaceholder}
+          data-testid="prompt-content-input"
           onChange={(e) => change({ content: e.currentTarget.value })}
         />
       </label>

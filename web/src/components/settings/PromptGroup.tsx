@@ -18,7 +18,11 @@ export function PromptGroup() {
         field="disablePromptHint"
       />
       <ListRow title={P.List} subTitle={P.ListCount(SearchService.count.builtin, userCount)}>
-        <button className={uiStyles.button} onClick={() => setListOpen(true)}>
+        <button
+          className={uiStyles.button}
+          data-testid="prompt-list-open"
+          onClick={() => setListOpen(true)}
+        >
           {P.Edit}
         </button>
         {listOpen && <PromptListModal onClose={() => setListOpen(false)} />}

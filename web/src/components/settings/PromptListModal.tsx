@@ -23,6 +23,7 @@ function PromptRow({ prompt, onOpen }: { prompt: Prompt; onOpen(): void }) {
           className={uiStyles.iconButton}
           title={M.Delete}
           aria-label={M.Delete}
+          data-testid="prompt-delete"
           onClick={() => usePromptStore.getState().remove(prompt.id)}
         >
           <TrashIcon width={16} height={16} />
@@ -32,6 +33,7 @@ function PromptRow({ prompt, onOpen }: { prompt: Prompt; onOpen(): void }) {
         className={uiStyles.iconButton}
         title={openLabel}
         aria-label={openLabel}
+        data-testid="prompt-open"
         onClick={onOpen}
       >
         <EditIcon width={16} height={16} />
@@ -70,9 +72,10 @@ export function PromptListModal({ onClose }: { onClose(): void }) {
             value={query}
             placeholder={M.Search}
             aria-label={M.Search}
+            data-testid="prompt-search"
             onChange={(e) => setQuery(e.currentTarget.value)}
           />
-          <button className={uiStyles.button} onClick={addPrompt}>
+          <button className={uiStyles.button} data-testid="prompt-add" onClick={addPrompt}>
             <PlusIcon width={14} height={14} /> {M.Add}
           </button>
         </div>

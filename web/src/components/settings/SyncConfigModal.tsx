@@ -141,7 +141,11 @@ export function SyncConfigModal({ onClose }: { onClose(): void }) {
       actions={
         <>
           {sync.cloudSync() && <CheckButton key={sync.provider} />}
-          <button className={`${uiStyles.button} ${uiStyles.primary}`} onClick={onClose}>
+          <button
+            className={`${uiStyles.button} ${uiStyles.primary}`}
+            data-testid="sync-config-done"
+            onClick={onClose}
+          >
             {Locale.UI.Confirm}
           </button>
         </>

@@ -33,11 +33,20 @@ function CloudStateRow() {
     : texts.NotSyncYet;
   return (
     <ListRow title={texts.CloudState} subTitle={subTitle} testId="settings-cloud-state">
-      <button className={uiStyles.button} onClick={() => setConfigOpen(true)}>
+      <button
+        className={uiStyles.button}
+        data-testid="sync-config-open"
+        onClick={() => setConfigOpen(true)}
+      >
         {Locale.UI.Config}
       </button>
       {sync.cloudSync() && (
-        <button className={uiStyles.button} disabled={syncing} onClick={() => void syncNow()}>
+        <button
+          className={uiStyles.button}
+          disabled={syncing}
+          data-testid="sync-now"
+          onClick={() => void syncNow()}
+        >
           {Locale.UI.Sync}
         </button>
       )}
@@ -62,10 +71,18 @@ function LocalStateRow() {
       subTitle={Locale.Settings.Sync.Overview(overview)}
       testId="settings-local-state"
     >
-      <button className={uiStyles.button} onClick={() => void useSyncStore.getState().export()}>
+      <button
+        className={uiStyles.button}
+        data-testid="data-export"
+        onClick={() => void useSyncStore.getState().export()}
+      >
         {Locale.UI.Export}
       </button>
-      <button className={uiStyles.button} onClick={() => void useSyncStore.getState().import()}>
+      <button
+        className={uiStyles.button}
+        data-testid="data-import"
+        onClick={() => void useSyncStore.getState().import()}
+      >
         {Locale.UI.Import}
       </button>
     </ListRow>
