@@ -10,9 +10,13 @@ export class WebDriverError extends Error {
   }
 }
 
+// No command may hang a test run: a program that cannot start answers nothing at all.
+const COMMAND_TIMEOUT_MS = 120000;
+
 async function call(base, method, path, body) {
   const response = await fetch(base + path, {
     method,
+    signal: AbortSignal.timeout(COMMAND_TIMEOUT_MS),
     headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
   });

@@ -41,6 +41,10 @@ void showSaveDialog(GtkWindow* window, Call call, std::shared_ptr<FileAccess> fi
       gtk_file_chooser_native_new(nullptr, window, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+  // Without a folder of its own the chooser opens in the process's working folder, which means
+  // nothing to a user who started the program from a menu.
+  const gchar* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  gtk_file_chooser_set_current_folder(chooser, downloads ? downloads : g_get_home_dir());
   if (auto defaultPath = call.optStr("defaultPath"); defaultPath && !defaultPath->empty()) {
     gchar* base = g_path_get_basename(defaultPath->c_str());
     gchar* dir = g_path_get_dirname(defaultPath->c_str());
