@@ -6,19 +6,6 @@ import { readIndexedDb, startEnvironment } from './harness.mjs';
 
 const CHAT_KEY = 'chat-marlo-store';
 
-// Reads one key of an IndexedDB object store from inside the page.
-const WRITE_CHAT = `
-  const [key, text] = arguments;
-  localStorage.setItem(key, text);
-  const open = indexedDB.open('keyval-store');
-  open.onsuccess = () => {
-    const conn = open.result;
-    const tx = conn.transaction('keyval', 'readwrite');
-    tx.objectStore('keyval').put(text, key);
-    tx.oncomplete = () => { conn.close(); done(true); };
-    tx.onerror = () => done(String(tx.error));
-  };`;
-
 const DELETE_CHAT = `
   const [key] = arguments;
   localStorage.removeItem(key);
@@ -46,30 +33,6 @@ async function backupTopics(app) {
   return value ? JSON.parse(value).sessions.map((s) => s.topic) : null;
 }
 
-function renamedSession() {
-  return {
-    id: 'e2eSessionId000000001',
-    topic: 'Renamed in e2e',
-    memoryPrompt: '',
-    messages: [{ id: 'e2eMessageId000000001', date: '', role: 'user', content: 'hello' }],
-    stat: { tokenCount: 0, wordCount: 0, charCount: 5 },
-    lastUpdate: Date.now(),
-    lastSummarizeIndex: 0,
-    mask: {
-      id: 'e2eMaskId000000000001',
-      avatar: 'gpt-bot',
-      name: 'Renamed in e2e',
-      context: [],
-      syncGlobalConfig: true,
-      modelConfig: { model: '', providerName: 'KivoAPI' },
-      lang: 'en',
-      builtin: false,
-      createdAt: Date.now(),
-      plugin: [],
-    },
-  };
-}
-
 describe('conversation storage', () => {
   let env;
   let dataDir;
@@ -95,16 +58,20 @@ describe('conversation storage', () => {
     if (!pageHasChatStore) return t.skip('the page does not start the chat store yet');
     let app = await env.launch(dataDir);
     await app.waitFor(async () => (await storedTopics(app)) !== null, { what: 'the chat store' });
-    const text = JSON.stringify({
-      state: {
-        sessions: [renamedSession()],
-        currentSessionIndex: 0,
-        lastInput: '',
-        _hasHydrated: true,
-      },
-      version: 3.4,
-    });
-    assert.equal(await app.executeAsync(WRITE_CHAT, CHAT_KEY, text), true);
+    await app.waitFor(
+      async () =>
+        (await app.execute('return document.querySelectorAll("[data-testid=chat-topic]").length')) === 1,
+      { what: 'the chat screen', timeout: 20000 },
+    );
+    await app.click('[data-testid="chat-topic"]');
+    await app.waitFor(
+      async () =>
+        (await app.execute('return document.querySelectorAll("[data-testid=topic-input]").length')) === 1,
+      { what: 'the topic field' },
+    );
+    // Select the old topic and type over it; the window closes right after typing.
+    await app.execute('document.querySelector("[data-testid=topic-input]").select(); return 1');
+    await app.type('[data-testid="topic-input"]', 'Renamed in e2e');
     await app.close();
 
     app = await env.launch(dataDir);

@@ -48,6 +48,7 @@ export function EditMessageModal({
           <small>{Locale.Chat.EditMessage.Topic.SubTitle}</small>
         </span>
         <input
+          data-testid="topic-input"
           defaultValue={session.topic}
           onInput={(e) => {
             const topic = e.currentTarget.value;
