@@ -17,7 +17,12 @@ trap cleanup EXIT
 
 if [[ -z "${KIVOAPI_SERVICE_ORIGIN:-}" ]]; then
   sim_log="$(mktemp)"
-  ./build/kivoapi-sim --port 0 >"$sim_log" 2>&1 &
+  # Fresh credentials for the simulator's own WebDAV and Upstash endpoints, so cloud sync can
+  # be tried without an outside server.
+  dav_password="$(head -c 12 /dev/urandom | base64 | tr -d '/+=')"
+  upstash_token="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+  ./build/kivoapi-sim --port 0 --webdav-user "demo:$dav_password" \
+    --upstash-token "$upstash_token" >"$sim_log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 100); do
     [[ -s "$sim_log" ]] && break
@@ -33,6 +38,9 @@ if [[ -z "${KIVOAPI_SERVICE_ORIGIN:-}" ]]; then
   # The simulator signs in at once, so a plain HTTP client can play the browser.
   export BROWSER="${BROWSER:-curl -sL -o /dev/null}"
   echo "==> Service simulator at $KIVOAPI_SERVICE_ORIGIN"
+  echo "    Sync (Settings > Config, CORS proxy on, proxy address $KIVOAPI_SERVICE_ORIGIN):"
+  echo "    WebDAV endpoint $KIVOAPI_SERVICE_ORIGIN/dav/  user demo  password $dav_password"
+  echo "    UpStash endpoint $KIVOAPI_SERVICE_ORIGIN/upstash  token $upstash_token"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
