@@ -1,18 +1,12 @@
 #include "loopback_request.h"
 
+#include "percent_decode.h"
 #include "service_text.h"
 #include "utf8_text.h"
 
 namespace kivo {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The second white-space separated word of the request line, "/" when missing.
 std::string_view targetOf(std::string_view requestLine) {
@@ -88,21 +82,7 @@ std::optional<LoopbackCallback> parseLoopbackRequest(std::string_view head) {
 }
 
 std::string decodeQueryComponent(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '+') {
-      bytes.push_back(' ');
-    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-               hexValue(text[i + 2]) >= 0) {
-      bytes.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
-      i += 2;
-    } else {
-      bytes.push_back(c);
-    }
-  }
-  return toValidUtf8(bytes);
+  return toValidUtf8(percentDecodeBytes(text, /*plusIsSpace=*/true));
 }
 
 std::string successAnswer(const std::string& serviceOrigin) {

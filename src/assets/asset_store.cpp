@@ -7,16 +7,11 @@
 #include <iostream>
 #include <utility>
 
+#include "percent_decode.h"
+
 namespace kivo::assets {
 
 namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string lowerExtension(std::string_view path) {
   auto slash = path.rfind('/');
@@ -65,23 +60,7 @@ std::string contentTypeFor(std::string_view path) {
   return "application/octet-stream";
 }
 
-std::string percentDecode(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size()) {
-      int hi = hexValue(path[i + 1]);
-      int lo = hexValue(path[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(path[i]);
-  }
-  return out;
-}
+std::string percentDecode(std::string_view path) { return kivo::percentDecodeBytes(path); }
 
 std::optional<std::vector<std::uint8_t>> brotliDecompress(const std::uint8_t* data,
                                                           std::size_t size,
