@@ -95,13 +95,13 @@ async function measure(
     storageSyncMs += performance.now() - start;
     return pending;
   };
-  const setCheckedItem = KeyValueSetItem.original;
-  keyValueStorage.setCheckedItem = (key: string, text: string) => {
+  const setStoredText = KeyValueSetItem.original;
+  keyValueStorage.setItem = (key: string, text: string) => {
     if (key === "chat-marlo-store") {
       storedBytes = text.length;
       storeWrites++;
     }
-    return setCheckedItem.call(keyValueStorage, key, text);
+    return setStoredText.call(keyValueStorage, key, text);
   };
   // Backups: counted by their mirror copy, costed by timing one afterwards.
   let backups = 0;
@@ -161,7 +161,7 @@ async function measure(
   useChatStore.setState({ updateTargetSession: update } as Partial<
     ReturnType<typeof useChatStore.getState>
   >);
-  keyValueStorage.setCheckedItem = setCheckedItem;
+  keyValueStorage.setItem = setStoredText;
   persistedStoreStorage.flush = flush;
   Storage.prototype.setItem = setLocal;
   FakeHost.uninstall();
@@ -180,7 +180,7 @@ async function measure(
   };
 }
 
-const KeyValueSetItem = { original: keyValueStorage.setCheckedItem };
+const KeyValueSetItem = { original: keyValueStorage.setItem };
 const StoreFlush = { original: persistedStoreStorage.flush };
 const results: Figures[] = [];
 

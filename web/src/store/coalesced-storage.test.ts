@@ -9,7 +9,7 @@ class RecordingStorage implements TextStorage {
   async getItem(): Promise<string | null> {
     return null;
   }
-  async setCheckedItem(key: string, text: string): Promise<void> {
+  async setItem(key: string, text: string): Promise<void> {
     if (this.holdWrites) await new Promise<void>((r) => (this.releaseWrite = r));
     this.writes.push([key, text]);
   }

@@ -1,9 +1,9 @@
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
 
-/** Text storage underneath: `setCheckedItem` skips the load guard, already applied here. */
+/** Text storage underneath; the load guard is applied here, before a write reaches it. */
 export interface TextStorage {
   getItem(key: string): Promise<string | null>;
-  setCheckedItem(key: string, text: string): Promise<void>;
+  setItem(key: string, text: string): Promise<void>;
   removeItem(key: string): Promise<void>;
 }
 
@@ -79,7 +79,7 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
 
     // One write at a time per store, in order, so an older copy never lands last.
     const previous = this.writes.get(name) ?? Promise.resolve();
-    const write = previous.then(() => this.target.setCheckedItem(name, text));
+    const write = previous.then(() => this.target.setItem(name, text));
     this.writes.set(name, write);
     try {
       await write;

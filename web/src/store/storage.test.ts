@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { getKeyval, putKeyval, resetStorage } from '../utils/test-page';
+import { CoalescedJsonStorage } from './coalesced-storage';
 import { KeyValueStorage } from './storage';
 
 const hydrated = (data: object) =>
@@ -13,12 +14,11 @@ describe('KeyValueStorage', () => {
 
   it('drops writes of data that has not been loaded yet', async () => {
     const log = vi.spyOn(console, 'log').mockImplementation(() => {});
-    const storage = new KeyValueStorage();
-    await storage.setItem('k', hydrated({ a: 1 }));
-    await storage.setItem(
-      'k',
-      JSON.stringify({ state: { a: 2, _hasHydrated: false }, version: 1 }),
-    );
+    const storage = new CoalescedJsonStorage(new KeyValueStorage());
+    storage.setItem('k', { state: { a: 1, _hasHydrated: true }, version: 1 });
+    await storage.flushAll();
+    storage.setItem('k', { state: { a: 2, _hasHydrated: false }, version: 1 });
+    await storage.flushAll();
 
     expect(log).toHaveBeenCalledWith('skip setItem', 'k');
     expect(JSON.parse((await getKeyval('k'))!).state.a).toBe(1);

@@ -11,15 +11,6 @@ export const KEYVAL_TARGET: ObjectStoreTarget = {
   upgradeFailedLog: '[KivoAPI] indexedDB upgrade failed',
 };
 
-function isHydratedEnvelope(text: string): boolean {
-  try {
-    const envelope = JSON.parse(text) as { state?: { _hasHydrated?: unknown } };
-    return envelope?.state?._hasHydrated === true;
-  } catch {
-    return false;
-  }
-}
-
 /**
  * Storage of every persisted store: IndexedDB, mirrored to localStorage so that either copy
  * alone can bring the page back.
@@ -48,17 +39,8 @@ export class KeyValueStorage {
     }
   }
 
+  /** Writes both copies; the load guard is the caller's (see `CoalescedJsonStorage`). */
   async setItem(key: string, text: string): Promise<void> {
-    // Writes of the initial data before the stored data has been loaded would erase it.
-    if (!isHydratedEnvelope(text)) {
-      console.log('skip setItem', key);
-      return;
-    }
-    await this.setCheckedItem(key, text);
-  }
-
-  /** `setItem` for text whose envelope the caller has already checked. */
-  async setCheckedItem(key: string, text: string): Promise<void> {
     try {
       await idbPut(KEYVAL_TARGET, key, text);
     } catch (error) {

@@ -35,11 +35,6 @@ export class StreamPublisher {
     else this.timer = setTimeout(() => this.showNow(), wait);
   }
 
-  /** Shows the current state at once (a change that must not wait, or the reply's end). */
-  flush(): void {
-    this.showNow();
-  }
-
   /** Drops a waiting update: the caller shows the final state itself. */
   cancel(): void {
     if (this.timer !== undefined) clearTimeout(this.timer);
