@@ -150,8 +150,9 @@ export class KivoAPIClient implements ProviderClient {
     }
   }
 
+  // Speech goes through the GPT client; the service offers no speech endpoint to this client.
   async speech(): Promise<ArrayBuffer> {
-    throw new Error('Method not implemented.');
+    throw new Error('Text to speech is not available through the KivoAPI client');
   }
 
   async usage(): Promise<UsageFigures> {
