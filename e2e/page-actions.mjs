@@ -3,10 +3,17 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+// WebDriver's codes for keys that have no character; `release` lets go of held modifiers.
 export const KEY = {
+  release: '\uE000',
+  backspace: '\uE003',
+  enter: '\uE007',
+  shift: '\uE008',
+  ctrl: '\uE009',
+  alt: '\uE00A',
+  escape: '\uE00C',
   up: '\uE013',
   down: '\uE015',
-  enter: '\uE007',
 };
 
 /** Waits generous enough for a loaded 2-core machine. */

@@ -1,37 +1,14 @@
 // The chat interface as a user drives it: the frame, the chat list, the send gate, a streamed
 // answer from the simulator, commands, search, zoom keys and the narrow layout.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startEnvironment } from './harness.mjs';
+import { count, KEY, shot, toastTexts } from './page-actions.mjs';
 
-const KEY = {
-  ctrl: '\uE009',
-  shift: '\uE008',
-  escape: '\uE00C',
-  alt: '\uE00A',
-  release: '\uE000',
-  down: '\uE015',
-  enter: '\uE007',
-  backspace: '\uE003',
-};
-const SHOTS = process.env.KIVO_E2E_SCREENSHOTS ?? '';
-
-const count = (app, selector) =>
-  app.execute('return document.querySelectorAll(arguments[0]).length', selector);
 const selectedIndex = (app) =>
   app.execute(
     'return [...document.querySelectorAll("[data-testid=chat-item]")].findIndex(e => e.dataset.selected)',
   );
-const toastTexts = (app) =>
-  app.execute(
-    'return [...document.querySelectorAll("[data-testid=toast]")].map(t => t.textContent)',
-  );
-
-async function shot(app, name) {
-  if (SHOTS) writeFileSync(join(SHOTS, `${name}.png`), await app.screenshot());
-}
 
 async function send(app, text) {
   await app.type('[data-testid="chat-input"]', text);

@@ -4,6 +4,7 @@
 // the longest gap between frames, which bounds the longest main-thread task).
 // Run by hand after a build:  node bench/ui/ui-render.mjs [rounds]
 import { startEnvironment } from '../../e2e/harness.mjs';
+import { count } from '../../e2e/page-actions.mjs';
 
 const ROUNDS = Number(process.argv[2] ?? 5);
 const CHAT_KEY = 'chat-marlo-store';
@@ -71,8 +72,6 @@ const STOP_FRAME_MONITOR = `
   return window.__benchFrames;`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const count = (app, selector) =>
-  app.execute('return document.querySelectorAll(arguments[0]).length', selector);
 
 async function main() {
   const env = await startEnvironment();
