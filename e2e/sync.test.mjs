@@ -17,6 +17,7 @@ import {
   textOf,
   waitChatScreen,
   waitCount,
+  toastTexts,
   waitToast,
   withApp,
 } from './page-actions.mjs';
@@ -84,7 +85,9 @@ async function configureSync(app, provider, simulatorUrl) {
 async function syncNow(app) {
   await openSettings(app);
   await app.click('[data-testid="sync-now"]');
-  await waitToast(app, /^Sync Success$/);
+  // Either outcome ends the wait, so a failed sync is reported as such rather than as a time-out.
+  await waitToast(app, /^Sync (Success|Fail)$/);
+  assert.ok((await toastTexts(app)).includes('Sync Success'), 'the sync to succeed');
   await closeSettings(app);
 }
 
