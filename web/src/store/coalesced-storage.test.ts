@@ -36,11 +36,21 @@ describe('CoalescedJsonStorage', () => {
     vi.restoreAllMocks();
   });
 
-  it('writes only the latest of many quick changes, after the wait', async () => {
+  const written = () => target.writes.map(([, text]) => JSON.parse(text).state.count);
+
+  it('writes a change at once, then only the latest of the quick changes after it', async () => {
     for (let i = 1; i <= 50; i++) storage.setItem('chat', value(i));
-    expect(target.writes).toEqual([]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(written()).toEqual([1]);
     await vi.advanceTimersByTimeAsync(250);
-    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([50]);
+    expect(written()).toEqual([1, 50]);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(written()).toEqual([1, 50]);
+
+    // After a quiet spell the next change is written at once again.
+    storage.setItem('chat', value(51));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(written()).toEqual([1, 50, 51]);
   });
 
   it('refuses data that has not been loaded yet and keeps what was held back', async () => {
@@ -48,7 +58,7 @@ describe('CoalescedJsonStorage', () => {
     storage.setItem('chat', value(1));
     storage.setItem('chat', value(2, false));
     await storage.flushAll();
-    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([1]);
+    expect(written()).toEqual([1]);
   });
 
   it('lands writes in order even when the first is still being stored', async () => {
@@ -61,7 +71,7 @@ describe('CoalescedJsonStorage', () => {
     target.holdWrites = false;
     target.releaseWrite?.();
     await Promise.all([first, second]);
-    expect(target.writes.map(([, text]) => JSON.parse(text).state.count)).toEqual([1, 2]);
+    expect(written()).toEqual([1, 2]);
   });
 
   it('waits longer for a store whose writes are expensive', async () => {
@@ -80,18 +90,20 @@ describe('CoalescedJsonStorage', () => {
 
   it('drops held-back writes once closed, so erased data does not come back', async () => {
     storage.setItem('chat', value(1));
-    storage.close();
     storage.setItem('chat', value(2));
+    storage.close();
+    storage.setItem('chat', value(3));
     await vi.advanceTimersByTimeAsync(5000);
     await storage.flushAll();
-    expect(target.writes).toEqual([]);
+    expect(written()).toEqual([1]);
   });
 
   it('removing a key cancels its held-back write', async () => {
     storage.setItem('chat', value(1));
+    storage.setItem('chat', value(2));
     await storage.removeItem('chat');
     await vi.advanceTimersByTimeAsync(1000);
-    expect(target.writes).toEqual([]);
+    expect(written()).toEqual([1]);
     expect(target.removed).toEqual(['chat']);
   });
 });

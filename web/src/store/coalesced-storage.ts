@@ -13,11 +13,13 @@ type Timer = ReturnType<typeof setTimeout>;
 const WRITE_SHARE = 0.2;
 
 /**
- * Persisted-store storage that holds back a store's writes for a moment and then writes only
- * its latest state. Serialising a large chat history takes a noticeable time on the page's
- * thread, and a streaming reply changes it several times a second: writing each change would
- * freeze the window and queue up stale copies. The wait grows with the measured cost of a
- * write, so a store's writes take at most about a fifth of the page's time.
+ * Persisted-store storage that writes a store's change at once and then pauses that store's
+ * writes for a moment, writing only its latest state when the pause ends. Serialising a large
+ * chat history takes a noticeable time on the page's thread, and a streaming reply changes it
+ * several times a second: writing each change would freeze the window and queue up stale
+ * copies, while a single change (a setting) must not wait, or a program ended right after it
+ * loses it. The pause grows with the measured cost of a write, so a store's writes take at
+ * most about a fifth of the page's time.
  */
 export class CoalescedJsonStorage<S> implements PersistStorage<S> {
   private readonly pending = new Map<string, StorageValue<S>>();
@@ -45,11 +47,9 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
       return;
     }
     this.pending.set(name, value);
-    if (this.timers.has(name)) return;
-    this.timers.set(
-      name,
-      setTimeout(() => void this.flush(name), this.delayFor(name)),
-    );
+    // After a quiet spell a change is written at once; during a store's pause after a write,
+    // changes wait for the pause to end and only the latest is written.
+    if (!this.timers.has(name)) void this.flush(name);
   }
 
   async removeItem(name: string): Promise<void> {
@@ -60,12 +60,11 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
 
   /** Writes a store's held-back state now; resolves once it (and earlier writes) are stored. */
   async flush(name: string): Promise<void> {
+    const value = this.pending.get(name);
+    if (value === undefined || this.closed) return this.writes.get(name);
+    this.pending.delete(name);
     const timer = this.timers.get(name);
     if (timer !== undefined) clearTimeout(timer);
-    this.timers.delete(name);
-    const value = this.pending.get(name);
-    this.pending.delete(name);
-    if (value === undefined || this.closed) return this.writes.get(name);
 
     const started = performance.now();
     let text: string;
@@ -76,6 +75,13 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
       return this.writes.get(name);
     }
     this.costMs.set(name, performance.now() - started);
+    this.timers.set(
+      name,
+      setTimeout(() => {
+        this.timers.delete(name);
+        if (this.pending.has(name)) void this.flush(name);
+      }, this.delayFor(name)),
+    );
 
     // One write at a time per store, in order, so an older copy never lands last.
     const previous = this.writes.get(name) ?? Promise.resolve();
