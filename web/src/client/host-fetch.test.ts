@@ -84,6 +84,30 @@ describe('hostFetch inside the host', () => {
     expect(error.mock.calls[0][0]).toBe('stream error');
   });
 
+  it('keeps the answer when a header is not Latin-1 or not a header at all', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+    new FakeHost(() => ({
+      headers: {
+        'content-type': 'text/plain',
+        'x-note': 'Tiếng Việt',
+        'x-latin': 'café',
+        'bad name': 'v',
+        'x-split': 'a\r\nInjected: 1',
+      },
+      chunks: ['xin ', 'chào'],
+    })).install();
+    const response = await hostFetch('http://x.test/');
+    expect(response.status).toBe(200);
+    expect(await response.text()).toBe('xin chào');
+    expect(response.headers.get('content-type')).toBe('text/plain');
+    expect(response.headers.get('x-latin')).toBe('café');
+    const note = response.headers.get('x-note')!;
+    const bytes = Uint8Array.from(note, (c) => c.charCodeAt(0));
+    expect(new TextDecoder().decode(bytes)).toBe('Tiếng Việt');
+    expect([...response.headers.keys()].sort()).toEqual(['content-type', 'x-latin', 'x-note']);
+    expect(warn).toHaveBeenCalled();
+  });
+
   it('passes the host’s own 599 answer and its text through', async () => {
     new FakeHost(() => ({ status: 599, headers: {}, chunks: ['dns failure'] })).install();
     const response = await hostFetch('http://x.test/');

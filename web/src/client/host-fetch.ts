@@ -37,6 +37,31 @@ function bodyBytes(body: BodyInit | null | undefined): number[] {
   return Array.from(new TextEncoder().encode(body));
 }
 
+/** Text as a byte string: each UTF-8 byte one character, as a web header value holds it. */
+function asByteString(value: string): string {
+  if (Array.from(value).every((c) => c.charCodeAt(0) <= 0xff)) return value;
+  let bytes = '';
+  for (const byte of new TextEncoder().encode(value)) bytes += String.fromCharCode(byte);
+  return bytes;
+}
+
+/**
+ * The answer's headers as a web header list. A value outside Latin-1 (a service may send UTF-8
+ * text) goes in as its bytes, which is what the page's own fetch would show; a name or value the
+ * list still refuses is left out, so one odd header never costs the answer.
+ */
+function responseHeaders(headers: Record<string, string> | undefined): Headers {
+  const list = new Headers();
+  for (const [name, value] of Object.entries(headers ?? {})) {
+    try {
+      list.set(name, asByteString(String(value)));
+    } catch {
+      console.warn('[Request] header left out', name);
+    }
+  }
+  return list;
+}
+
 function failedResponse(): Response {
   return new Response(null, { status: 599, statusText: 'Error' });
 }
@@ -92,7 +117,7 @@ async function fetchThroughHost(url: string, init: RequestInit = {}): Promise<Re
     const response = new Response(pipe.readable, {
       status: answer.status,
       statusText: answer.status_text,
-      headers: answer.headers,
+      headers: responseHeaders(answer.headers),
     });
     if (answer.status >= 300) setTimeout(close, ERROR_BODY_WINDOW_MS);
     return response;
