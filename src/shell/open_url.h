@@ -8,9 +8,13 @@
 
 namespace kivo::shell {
 
+// The URL with every character a shell could act on (blanks, quotes, "$", "`",
+// "(", ";", "&", "|", "<", "*", controls, bytes beyond ASCII...) percent-encoded.
+std::string shellSafeUrl(const std::string& url);
+
 // Splits a BROWSER value into a program and its arguments, then appends the
-// URL (or replaces a "%s" in an argument). Never goes through a shell, so the
-// URL cannot add commands. Empty when the value does not parse.
+// shell-safe URL (or puts it in place of every "%s"). The program is started
+// without a shell, but it may be one itself. Empty when the value does not parse.
 std::vector<std::string> browserCommand(const std::string& browserVariable, const std::string& url);
 
 // Answers the system's error text, or nullopt once the browser was started.
