@@ -27,6 +27,11 @@ const keyAndEndpoint = (provider: string) => ({
   Endpoint: endpointRow(provider),
 });
 
+// A count with its noun: "1 message", "2 messages".
+const englishPlural = new Intl.PluralRules('en-US');
+const counted = (count: number, one: string, other: string) =>
+  `${count} ${englishPlural.select(count) === 'one' ? one : other}`;
+
 const en = {
   WIP: {
     ComingSoon: 'Coming soon…',
@@ -65,12 +70,12 @@ const en = {
     DismissBanner: 'Dismiss',
   },
   ChatItem: {
-    ChatItemCount: (count: number) => `${count} messages`,
+    ChatItemCount: (count: number) => counted(count, 'message', 'messages'),
     Delete: 'Delete chat',
     Drag: 'Drag to reorder',
   },
   Chat: {
-    SubTitle: (count: number) => `${count} messages`,
+    SubTitle: (count: number) => counted(count, 'message', 'messages'),
     InputPlaceholder: 'Type a message...',
     Send: 'Send',
     Thinking: 'Thinking…',
@@ -98,7 +103,7 @@ const en = {
       Retry: 'Retry',
       Delete: 'Delete',
       Pin: 'Pin',
-      PinToastContent: 'Pinned 1 messages to contextual prompts',
+      PinToastContent: 'Pinned 1 message to contextual prompts',
       PinToastAction: 'View',
       Copy: 'Copy',
       EditResend: 'Edit & Resend',
@@ -122,12 +127,38 @@ const en = {
       RemoveImage: 'Remove image',
       RemoveFile: 'Remove file',
       RealtimeChat: 'Realtime Chat',
+      UploadImageFailed: 'Could not add the image: ',
+      PasteImageFailed: 'Could not paste the image: ',
     },
     Activity: {
       Searching: 'Searching the web…',
       SearchingTip: 'Searching the web',
       CreatingFile: 'Creating file…',
       CreatingFileTip: 'Creating file',
+    },
+    Failure: {
+      RateLimited: (seconds?: number) =>
+        seconds
+          ? `KivoAPI is receiving too many requests. Try again in ${counted(seconds, 'second', 'seconds')}.`
+          : 'KivoAPI is receiving too many requests. Try again in a moment.',
+      ServiceMessage: (message: string) => `KivoAPI could not answer: ${message}`,
+      ServiceStatus: (status: number) =>
+        `KivoAPI could not answer (error ${status}). Try again later.`,
+      Unreachable: (address: string) =>
+        `Cannot reach the KivoAPI service at ${address}. Check your connection and try again.`,
+      Refused: 'KivoAPI did not accept your sign-in. Reconnect your account to keep chatting.',
+      Empty: 'KivoAPI sent an empty answer. Try again.',
+      Unknown: 'The answer failed. Try again.',
+      Details: 'Details',
+    },
+    Citations: {
+      Title: 'Sources',
+      More: (count: number) => `Show ${counted(count, 'more source', 'more sources')}`,
+      Less: 'Show less',
+    },
+    ImageMode: {
+      On: 'Turn off image mode',
+      Off: 'Create or edit images right in the chat',
     },
     Tools: {
       Running: 'Running…',
@@ -155,6 +186,7 @@ const en = {
     },
     EditMessage: {
       Title: 'Edit All Messages',
+      DialogTitle: 'Edit Chat',
       Topic: {
         Title: 'Topic',
         SubTitle: 'Change the current topic',
@@ -230,6 +262,12 @@ const en = {
     Masks: 'Masks',
     Plugins: 'Plugins',
     NoChats: 'No conversations yet',
+    ChatPanel: {
+      Title: 'Chats',
+      Count: (count: number) => counted(count, 'chat', 'chats'),
+      Open: 'Open the chat list',
+      Close: 'Close the chat list',
+    },
   },
   Settings: {
     Title: 'Settings',
@@ -343,7 +381,12 @@ const en = {
       ImportFailed: 'Failed to import from file',
       LocalState: 'Local Data',
       Overview: (overview: { chat: number; message: number; prompt: number; mask: number }) =>
-        `${overview.chat} chats，${overview.message} messages，${overview.prompt} prompts，${overview.mask} masks`,
+        [
+          counted(overview.chat, 'chat', 'chats'),
+          counted(overview.message, 'message', 'messages'),
+          counted(overview.prompt, 'prompt', 'prompts'),
+          counted(overview.mask, 'mask', 'masks'),
+        ].join(', '),
       Config: {
         Modal: {
           Title: 'Config Sync',
@@ -586,7 +629,7 @@ const en = {
     Failed: 'Download failed.',
   },
   Context: {
-    Toast: (count: number) => `With ${count} contextual prompts`,
+    Toast: (count: number) => `With ${counted(count, 'contextual prompt', 'contextual prompts')}`,
     Edit: 'Current Chat Settings',
     Add: 'Add a Prompt',
     Clear: 'Context Cleared',
@@ -604,7 +647,7 @@ const en = {
     Unavailable: 'Tool servers are not available in the desktop app.',
     Search: 'Search tool servers',
     Empty: 'No tool servers found',
-    Tools: (count: number) => `${count} tools`,
+    Tools: (count: number) => counted(count, 'tool', 'tools'),
     Actions: {
       Add: 'Add',
       Configure: 'Configure',
@@ -639,7 +682,7 @@ const en = {
       NoResult: 'No results found',
       NoData: 'No data',
       Loading: 'Loading',
-      SubTitle: (count: number) => `Found ${count} results`,
+      SubTitle: (count: number) => `Found ${counted(count, 'result', 'results')}`,
     },
     Item: {
       View: 'View',
@@ -649,13 +692,13 @@ const en = {
     Name: 'Plugin',
     Page: {
       Title: 'Plugins',
-      SubTitle: (count: number) => `${count} plugins`,
+      SubTitle: (count: number) => counted(count, 'plugin', 'plugins'),
       Search: 'Search Plugins',
       Create: 'Add Plugin',
       Find: 'Browse more plugins',
     },
     Item: {
-      Info: (count: number) => `${count} actions`,
+      Info: (count: number) => counted(count, 'action', 'actions'),
       View: 'View',
       Edit: 'Edit',
       Delete: 'Delete',
@@ -690,12 +733,12 @@ const en = {
     Name: 'Mask',
     Page: {
       Title: 'Masks',
-      SubTitle: (count: number) => `${count} masks`,
+      SubTitle: (count: number) => counted(count, 'mask', 'masks'),
       Search: 'Search Masks',
       Create: 'Create',
     },
     Item: {
-      Info: (count: number) => `${count} prompts`,
+      Info: (count: number) => counted(count, 'prompt', 'prompts'),
       Chat: 'Chat',
       View: 'View',
       Edit: 'Edit',
@@ -741,7 +784,7 @@ const en = {
     SubTitle: 'Chat with the Soul behind the Mask',
     More: 'Find More',
     NotShow: 'Never Show Again',
-    ConfirmNoShow: 'Confirm to disable？You can enable it in settings later.',
+    ConfirmNoShow: 'Confirm to disable? You can enable it in settings later.',
   },
   UI: {
     Confirm: 'Confirm',
@@ -779,9 +822,11 @@ const en = {
       Refresh: 'Refresh balance',
       ReloadModels: 'Reload models',
       LoadingModels: 'Loading…',
-      ModelsLoaded: (count: number) => `Loaded ${count} models`,
+      ModelsLoaded: (count: number) => `Loaded ${counted(count, 'model', 'models')}`,
       NoModels: 'No models found. Please check your connection.',
       BalanceUpdated: 'Balance updated',
+      BalanceFailed: 'Could not update the balance. Try again later.',
+      Expired: 'KivoAPI did not accept your sign-in. Reconnect your account to keep chatting.',
       OpenWeb: 'Browser opened — please sign in and grant access.',
       Success: (name: string) => `Connected successfully: ${name}`,
       Failed: (error: string) => `Connection failed: ${error}`,
@@ -826,7 +871,7 @@ const en = {
     },
   },
   Sd: {
-    SubTitle: (count: number) => `${count} images`,
+    SubTitle: (count: number) => counted(count, 'image', 'images'),
     Actions: {
       Params: 'See Params',
       Copy: 'Copy Prompt',
@@ -849,6 +894,18 @@ const en = {
     GenerateParams: 'Generate Params',
     Detail: 'Detail',
     Submitted: 'The task was added to the list',
+  },
+  DataSafety: {
+    KeptAside:
+      'Some stored data could not be read. It was kept aside unchanged, and the program started without it.',
+    Unreadable:
+      'Some stored data could not be read, so the program started without it. It is left untouched on disk.',
+    ExportKept: 'Save the kept data',
+    ExportAll: 'Export all data',
+    Dismiss: 'Dismiss',
+    Interrupted: 'This answer was cut off when the program closed.',
+    RenderFailed: 'This message cannot be displayed.',
+    Retry: 'Retry',
   },
 };
 

@@ -52,7 +52,7 @@ describe('text tables', () => {
   it('the English table is used whole for English', () => {
     expect(buildLocale('en')).toEqual(en);
     expect(en.Settings.Sync.Overview({ chat: 1, message: 2, prompt: 3, mask: 4 })).toBe(
-      '1 chats，2 messages，3 prompts，4 masks',
+      '1 chat, 2 messages, 3 prompts, 4 masks',
     );
     expect(en.KivoAPI.Connect.Connected('')).toBe('Connected to KivoAPI account');
   });
@@ -131,11 +131,100 @@ describe('the Vietnamese table', () => {
   });
 
   it.each([
-    ['Settings.Access.SaasStart.Label', '(Lựa chọn tiết kiệm nhất)'],
-    ['Settings.Access.KivoAPI.Endpoint.SubTitle', 'Ví dụ:'],
+    ['Settings.Access.SaasStart.Label', ' (Lựa chọn tiết kiệm nhất)'],
+    ['Settings.Access.KivoAPI.Endpoint.SubTitle', 'Ví dụ: '],
     ['Settings.Lang.Name', 'Language'],
-  ])('%s reads %j, without the English spacing', (path, expected) => {
+  ])('%s reads %j', (path, expected) => {
     expect(leaves(buildLocale('vi')).find(([key]) => key === path)?.[1]).toBe(expected);
+  });
+
+  it('texts that follow a word or a number keep the blank between them', () => {
+    // "KivoAPI(Lựa chọn…" and "Ví dụ:https://…" are what the screens built from these.
+    const table = buildLocale('vi');
+    const joined = [
+      table.Settings.Access.SaasStart.Title + table.Settings.Access.SaasStart.Label,
+      table.Settings.Access.KivoAPI.Endpoint.SubTitle + 'https://kivoapi.com/v1',
+    ];
+    expect(joined.filter((text) => /\S\(|:(?!\/\/)\S/.test(text))).toEqual([]);
+  });
+
+  it.each(['en', 'vi'] as const)(
+    'the %s table uses only the punctuation every font has, spaced as the language spaces it',
+    (lang) => {
+      // Full-width forms show as boxes in the page's fonts; "a:b" and "a(b" lack a blank.
+      const slips = leaves(buildLocale(lang))
+        .map(([path, text]) => [path, typeof text === 'function' ? text(1, 1) : text])
+        .filter(
+          ([, text]) =>
+            typeof text === 'string' && /[\uFF00-\uFFEF]|\p{L}[(]|\p{L}[:;,]\p{L}/u.test(text),
+        );
+      expect(slips).toEqual([]);
+    },
+  );
+});
+
+describe('counts', () => {
+  const english = buildLocale('en');
+  it.each([
+    [english.ChatItem.ChatItemCount, [0, 1, 2], ['0 messages', '1 message', '2 messages']],
+    [english.Chat.SubTitle, [1, 3], ['1 message', '3 messages']],
+    [english.Home.ChatPanel.Count, [1, 2], ['1 chat', '2 chats']],
+    [english.KivoAPI.Connect.ModelsLoaded, [1, 7], ['Loaded 1 model', 'Loaded 7 models']],
+    [english.Context.Toast, [1], ['With 1 contextual prompt']],
+    [english.Chat.Failure.RateLimited, [1, 20], ['second.', 'seconds.']],
+  ])('English counts take the singular for one', (text, counts, expected) => {
+    counts.forEach((count, index) => expect(text(count)).toContain(expected[index]));
+  });
+
+  it('English pinned-message toast and the Vietnamese header count messages', () => {
+    expect(english.Chat.Actions.PinToastContent).toBe('Pinned 1 message to contextual prompts');
+    const vietnamese = buildLocale('vi');
+    expect(vietnamese.Chat.SubTitle(4)).toBe('Tổng cộng 4 tin nhắn');
+    expect(vietnamese.Chat.Actions.PinToastContent).not.toContain('cuộc trò chuyện');
+  });
+
+  it('the local-data overview uses commas every font has', () => {
+    for (const lang of ['en', 'vi'] as const) {
+      const line = buildLocale(lang).Settings.Sync.Overview({
+        chat: 2,
+        message: 5,
+        prompt: 0,
+        mask: 1,
+      });
+      expect(line).not.toMatch(/[\uFF00-\uFFEF]/);
+    }
+  });
+});
+
+// Letters only Vietnamese uses among the two languages (with their tone marks).
+const VIETNAMESE_LETTERS = /[ăâđêôơưàảãạằắẳẵặầấẩẫậèẻẽẹềếểễệìỉĩịòỏõọồốổỗộờớởỡợùủũụừứửữựỳỷỹỵ]/i;
+
+describe('no Vietnamese in the English interface', () => {
+  it('the English table holds no Vietnamese text', () => {
+    const slips = leaves(en)
+      .map(([path, text]) => [path, typeof text === 'function' ? text(1, 1) : text])
+      .filter(([, text]) => typeof text === 'string' && VIETNAMESE_LETTERS.test(text));
+    expect(slips).toEqual([]);
+  });
+
+  it('no screen writes Vietnamese text of its own', () => {
+    // Screens take their texts from the tables; log lines are for developers and stay as
+    // they are.
+    const sources = import.meta.glob('../components/**/*.tsx', {
+      query: '?raw',
+      import: 'default',
+      eager: true,
+    });
+    const slips = Object.entries(sources).flatMap(([file, source]) =>
+      (source as string)
+        .split('\n')
+        .map((line, index) => ({ file, line: index + 1, text: line.trim() }))
+        .filter(({ file: name }) => !name.endsWith('.test.tsx'))
+        .filter(({ text }) => !text.startsWith('//') && !text.startsWith('*'))
+        .filter(({ text }) => !/console\.(log|warn|error)\(/.test(text))
+        .filter(({ text }) => VIETNAMESE_LETTERS.test(text)),
+    );
+    expect(slips).toEqual([]);
   });
 });
 

@@ -68,7 +68,7 @@ const vi: PartialLocaleType = {
     Drag: 'Kéo để sắp xếp lại',
   },
   Chat: {
-    SubTitle: (count: number) => `Tổng cộng ${count} cuộc trò chuyện`,
+    SubTitle: (count: number) => `Tổng cộng ${count} tin nhắn`,
     InputPlaceholder: 'Nhập tin nhắn...',
     Send: 'Gửi',
     Thinking: 'Đang suy nghĩ…',
@@ -96,7 +96,7 @@ const vi: PartialLocaleType = {
       Retry: 'Thử lại',
       Delete: 'Xóa',
       Pin: 'Ghim',
-      PinToastContent: 'Đã ghim 1 cuộc trò chuyện vào lời nhắc đã đặt sẵn',
+      PinToastContent: 'Đã ghim 1 tin nhắn vào lời nhắc đã đặt sẵn',
       PinToastAction: 'Xem',
       Copy: 'Sao chép',
       EditResend: 'Sửa & gửi lại',
@@ -117,12 +117,39 @@ const vi: PartialLocaleType = {
       RemoveImage: 'Xóa ảnh',
       RemoveFile: 'Xóa file',
       RealtimeChat: 'Trò chuyện thời gian thực',
+      UploadImageFailed: 'Tải ảnh thất bại: ',
+      PasteImageFailed: 'Dán ảnh thất bại: ',
     },
     Activity: {
       Searching: 'Đang tìm trên mạng…',
       SearchingTip: 'Đang tìm trên mạng',
       CreatingFile: 'Đang tạo file…',
       CreatingFileTip: 'Đang tạo file',
+    },
+    Failure: {
+      RateLimited: (seconds?: number) =>
+        seconds
+          ? `KivoAPI đang nhận quá nhiều yêu cầu. Hãy thử lại sau ${seconds} giây.`
+          : 'KivoAPI đang nhận quá nhiều yêu cầu. Hãy thử lại sau ít phút.',
+      ServiceMessage: (message: string) => `KivoAPI không trả lời được: ${message}`,
+      ServiceStatus: (status: number) =>
+        `KivoAPI không trả lời được (lỗi ${status}). Hãy thử lại sau.`,
+      Unreachable: (address: string) =>
+        `Không kết nối được dịch vụ KivoAPI tại ${address}. Hãy kiểm tra kết nối mạng rồi thử lại.`,
+      Refused:
+        'KivoAPI không chấp nhận phiên đăng nhập của bạn. Hãy kết nối lại tài khoản để tiếp tục trò chuyện.',
+      Empty: 'KivoAPI trả về câu trả lời trống. Hãy thử lại.',
+      Unknown: 'Không nhận được câu trả lời. Hãy thử lại.',
+      Details: 'Chi tiết',
+    },
+    Citations: {
+      Title: 'Nguồn',
+      More: (count: number) => `Xem thêm ${count} nguồn`,
+      Less: 'Thu gọn',
+    },
+    ImageMode: {
+      On: 'Tắt chế độ tạo ảnh',
+      Off: 'Tạo / sửa ảnh ngay trong ô chat',
     },
     Tools: {
       Running: 'Đang chạy…',
@@ -149,6 +176,7 @@ const vi: PartialLocaleType = {
     },
     EditMessage: {
       Title: 'Chỉnh sửa ghi chép tin nhắn',
+      DialogTitle: 'Chỉnh sửa cuộc trò chuyện',
       Topic: {
         Title: 'Chủ đề trò chuyện',
         SubTitle: 'Thay đổi chủ đề trò chuyện hiện tại',
@@ -223,6 +251,12 @@ const vi: PartialLocaleType = {
     Masks: 'Mặt nạ',
     Plugins: 'Plugin',
     NoChats: 'Chưa có cuộc trò chuyện nào',
+    ChatPanel: {
+      Title: 'Cuộc trò chuyện',
+      Count: (count: number) => `${count} phiên`,
+      Open: 'Mở danh sách',
+      Close: 'Đóng danh sách',
+    },
   },
   Settings: {
     Title: 'Cài đặt',
@@ -376,7 +410,7 @@ const vi: PartialLocaleType = {
     Access: {
       SaasStart: {
         Title: 'Sử dụng KivoAPI',
-        Label: '(Lựa chọn tiết kiệm nhất)',
+        Label: ' (Lựa chọn tiết kiệm nhất)',
         SubTitle:
           'Được KivoAPI chính thức duy trì, sẵn sàng sử dụng mà không cần cấu hình, hỗ trợ các mô hình lớn mới nhất',
         ChatNow: 'Chat ngay',
@@ -397,7 +431,7 @@ const vi: PartialLocaleType = {
       KivoAPI: {
         Endpoint: {
           Title: 'Địa chỉ giao diện',
-          SubTitle: 'Ví dụ:',
+          SubTitle: 'Ví dụ: ',
         },
       },
       OpenAI: keyAndEndpoint('OpenAI'),
@@ -776,6 +810,9 @@ const vi: PartialLocaleType = {
       ModelsLoaded: (count: number) => `Đã tải ${count} model`,
       NoModels: 'Không tìm thấy model nào. Hãy kiểm tra kết nối.',
       BalanceUpdated: 'Đã cập nhật số dư',
+      BalanceFailed: 'Không cập nhật được số dư. Hãy thử lại sau.',
+      Expired:
+        'KivoAPI không chấp nhận phiên đăng nhập của bạn. Hãy kết nối lại tài khoản để tiếp tục trò chuyện.',
       OpenWeb: 'Đã mở trình duyệt, vui lòng đăng nhập và cấp quyền.',
       Success: (name: string) => `Đã kết nối thành công: ${name}`,
       Failed: (error: string) => `Kết nối thất bại: ${error}`,
@@ -843,6 +880,18 @@ const vi: PartialLocaleType = {
     GenerateParams: 'Tham số tạo ảnh',
     Detail: 'Chi tiết',
     Submitted: 'Đã thêm tác vụ vào danh sách',
+  },
+  DataSafety: {
+    KeptAside:
+      'Không đọc được một phần dữ liệu đã lưu. Dữ liệu đó được giữ lại nguyên vẹn và chương trình khởi động mà không có nó.',
+    Unreadable:
+      'Không đọc được một phần dữ liệu đã lưu nên chương trình khởi động mà không có nó. Dữ liệu trên đĩa vẫn được giữ nguyên.',
+    ExportKept: 'Lưu dữ liệu được giữ lại',
+    ExportAll: 'Xuất toàn bộ dữ liệu',
+    Dismiss: 'Đóng',
+    Interrupted: 'Câu trả lời này bị ngắt khi chương trình đóng.',
+    RenderFailed: 'Không thể hiển thị tin nhắn này.',
+    Retry: 'Thử lại',
   },
 };
 

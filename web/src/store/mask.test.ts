@@ -106,17 +106,30 @@ describe('MaskStore.getAll', () => {
     return { ...page, older, newer };
   }
 
-  it('lists user masks newest first, then the built-ins unless they are hidden', async () => {
-    const { useMaskStore, useAppConfig } = await withUserMasks();
-    const names = () =>
+  it.each([
+    ['en' as const, ['Newer', 'Older', 'GitHub Copilot', 'CAN']],
+    ['vi' as const, ['Newer', 'Older', 'Trợ lý lập trình']],
+  ])(
+    'in the %s interface lists user masks newest first, then that language’s built-ins unless hidden',
+    async (lang, expected) => {
+      const { useMaskStore, useAppConfig } = await withUserMasks();
+      // The user's own masks show whatever language they were made in.
       useMaskStore
         .getState()
-        .getAll()
-        .map((m) => m.name);
-    expect(names()).toEqual(['Newer', 'Older', 'GitHub Copilot', 'CAN', 'Trợ lý lập trình']);
-    useAppConfig.setState({ hideBuiltinMasks: true });
-    expect(names()).toEqual(['Newer', 'Older']);
-  });
+        .updateMask(
+          useMaskStore.getState().getAll(lang)[0].id,
+          (m) => void (m.lang = lang === 'en' ? 'vi' : 'en'),
+        );
+      const names = () =>
+        useMaskStore
+          .getState()
+          .getAll(lang)
+          .map((m) => m.name);
+      expect(names()).toEqual(expected);
+      useAppConfig.setState({ hideBuiltinMasks: true });
+      expect(names()).toEqual(['Newer', 'Older']);
+    },
+  );
 
   it('fills the model settings a built-in mask leaves out from the current configuration', async () => {
     const { useMaskStore, useAppConfig } = await withUserMasks();

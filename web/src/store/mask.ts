@@ -1,7 +1,7 @@
 // Personas: the built-in masks carried in masks.json and the user's own masks.
 import { ServiceProvider, SINGLE_SERVICE_MODE } from '../client/providers';
 import { StoreKey, STORE_VERSION } from '../constants';
-import type { Lang } from '../locales/lang';
+import { getLang, type Lang } from '../locales/lang';
 import { deepClone } from '../utils/clone';
 import { newId } from '../utils/id';
 import { createEmptyMask, type Mask } from './chat-records';
@@ -158,13 +158,17 @@ export const useMaskStore = createPersistStore(
       return mask && withServiceProvider(mask);
     },
 
-    /** User masks, newest first, then the built-ins carrying the current global settings. */
-    getAll(): Mask[] {
+    /**
+     * User masks, newest first, then the built-ins of the interface language carrying the
+     * current global settings. The user's own masks show whatever their language.
+     */
+    getAll(lang: Lang = getLang()): Mask[] {
       const userMasks = Object.values(get().masks)
         .sort((a, b) => b.createdAt - a.createdAt)
         .map(withServiceProvider);
       if (useAppConfig.getState().hideBuiltinMasks) return userMasks;
-      return [...userMasks, ...BUILTIN_MASK_STORE.all().map(withGlobalConfig)];
+      const builtins = BUILTIN_MASK_STORE.all().filter((mask) => mask.lang === lang);
+      return [...userMasks, ...builtins.map(withGlobalConfig)];
     },
   }),
   {

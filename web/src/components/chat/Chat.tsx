@@ -228,7 +228,11 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
             onToBottom={() => listHandle.current?.scrollToNewest()}
             onSettings={() => setDialog('settings')}
             onPickImages={(files) =>
-              void attachImages(files, 'Tải ảnh thất bại: ', '[KivoAPI] upload image failed')
+              void attachImages(
+                files,
+                Locale.Chat.InputActions.UploadImageFailed,
+                '[KivoAPI] upload image failed',
+              )
             }
             onToggleImageMode={() => {
               setImageMode((on) => !on);
@@ -244,7 +248,11 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
               setImageFiles((list) => list.filter((_, i) => i !== index));
             }}
             onPasteImages={(files) =>
-              void attachImages(files, 'Dán ảnh thất bại: ', '[KivoAPI] paste image failed')
+              void attachImages(
+                files,
+                Locale.Chat.InputActions.PasteImageFailed,
+                '[KivoAPI] paste image failed',
+              )
             }
             onSend={(text) => void send(text)}
             onRunCommand={(text) => {

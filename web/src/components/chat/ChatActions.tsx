@@ -106,7 +106,7 @@ export function ChatActions(props: Props) {
       />
       {imageModels.length > 0 && (
         <ChatAction
-          text={props.imageMode ? 'Tắt chế độ tạo ảnh' : 'Tạo / sửa ảnh ngay trong ô chat'}
+          text={props.imageMode ? Locale.Chat.ImageMode.On : Locale.Chat.ImageMode.Off}
           icon={<SparkIcon />}
           active={props.imageMode}
           onClick={props.onToggleImageMode}

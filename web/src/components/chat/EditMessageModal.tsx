@@ -19,7 +19,7 @@ export function EditMessageModal({
   const update = useChatStore.getState().updateTargetSession;
   return (
     <Modal
-      title={Locale.Chat.EditMessage.Title}
+      title={Locale.Chat.EditMessage.DialogTitle}
       onClose={onClose}
       wide
       testId="edit-messages"

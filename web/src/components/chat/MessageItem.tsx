@@ -61,7 +61,8 @@ function Citations({ message }: { message: MessageRecord }) {
   return (
     <div className={styles.citations} data-testid="citations">
       <div className={styles.citationsHead}>
-        Nguồn <span className={styles.citationsCount}>{citations.length}</span>
+        {Locale.Chat.Citations.Title}{' '}
+        <span className={styles.citationsCount}>{citations.length}</span>
       </div>
       <ol>
         {shown.map((citation, index) => (
@@ -75,7 +76,9 @@ function Citations({ message }: { message: MessageRecord }) {
       </ol>
       {citations.length > CITATIONS_SHOWN && (
         <button className={styles.linkButton} onClick={() => setExpanded((e) => !e)}>
-          {expanded ? 'Thu gọn' : `Xem thêm ${citations.length - CITATIONS_SHOWN} nguồn`}
+          {expanded
+            ? Locale.Chat.Citations.Less
+            : Locale.Chat.Citations.More(citations.length - CITATIONS_SHOWN)}
         </button>
       )}
     </div>

@@ -24,11 +24,15 @@ export function ChatPanel({ open, onClose }: { open: boolean; onClose(): void })
       className={styles.drawerScrim}
       onMouseDown={(e) => e.target === e.currentTarget && onClose()}
     >
-      <aside className={styles.drawer} data-testid="chat-panel" aria-label="Cuộc trò chuyện">
+      <aside
+        className={styles.drawer}
+        data-testid="chat-panel"
+        aria-label={Locale.Home.ChatPanel.Title}
+      >
         <header className={styles.drawerHeader}>
           <div>
-            <div className={styles.drawerTitle}>Cuộc trò chuyện</div>
-            <div className={styles.drawerCount}>{count} phiên</div>
+            <div className={styles.drawerTitle}>{Locale.Home.ChatPanel.Title}</div>
+            <div className={styles.drawerCount}>{Locale.Home.ChatPanel.Count(count)}</div>
           </div>
           <div className={styles.drawerActions}>
             <button

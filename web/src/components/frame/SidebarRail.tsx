@@ -10,7 +10,7 @@ import styles from './frame.module.css';
 /** The sidebar of a narrow window: a rail whose toggle opens the chat panel. */
 export function SidebarRail({ panelOpen }: { panelOpen: boolean }) {
   const navigate = useNavigate();
-  const toggleLabel = panelOpen ? 'Đóng danh sách' : 'Mở danh sách';
+  const toggleLabel = panelOpen ? Locale.Home.ChatPanel.Close : Locale.Home.ChatPanel.Open;
   return (
     <aside className={styles.rail} data-testid="sidebar-rail">
       <img src="/kivoapi-icon.svg" alt="KivoAPI Chat" width={30} height={30} />

@@ -113,7 +113,7 @@ describe('NewChat page', () => {
         const page = renderAt('/new-chat');
         fireEvent.click(screen.getByText('Never Show Again'));
         expect(useConfirm.getState().pending?.text).toBe(
-          'Confirm to disable？You can enable it in settings later.',
+          'Confirm to disable? You can enable it in settings later.',
         );
         await act(async () => answerConfirm(confirmed));
         await act(async () => vi.advanceTimersByTime(10));
