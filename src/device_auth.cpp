@@ -179,14 +179,9 @@ class LoginFlow : public std::enable_shared_from_this<LoginFlow> {
   void continueAfterWait(std::unique_lock<std::mutex>& lock) {
     auto callback = std::move(callback_);
     lock.unlock();
+    // The accept loop only hands back a code that came with this login's state.
     if (!callback || !callback->code) {
       fail("hết thời gian chờ kết nối");
-      return;
-    }
-    // A code without the state this login sent could come from anyone who can
-    // reach the loopback port, so a missing state fails like a wrong one.
-    if (callback->state != state_) {
-      fail("state không khớp, phiên kết nối không hợp lệ");
       return;
     }
     auto self = shared_from_this();
@@ -249,11 +244,12 @@ void deviceLogin(const DeviceLoginContext& context, const Call& call) {
     return;
   }
   LoopbackListener listener = std::get<LoopbackListener>(opened);
-  auto flow = std::make_shared<LoginFlow>(context, call, *base, call.str("state"));
+  std::string state = call.str("state");
+  auto flow = std::make_shared<LoginFlow>(context, call, *base, state);
   auto deadline = Clock::now() + std::chrono::seconds(timeoutSecs);
   try {
-    std::thread([flow, listener, deadline, origin = context.config.origin] {
-      flow->loopEnded(runAcceptLoop(listener, deadline, origin));
+    std::thread([flow, listener, deadline, origin = context.config.origin, state] {
+      flow->loopEnded(runAcceptLoop(listener, deadline, origin, state));
     }).detach();
   } catch (const std::system_error& e) {
     close(listener.fd);

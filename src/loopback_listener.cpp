@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
+#include <vector>
 
 namespace kivo {
 
@@ -17,49 +19,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kAcceptPoll = 120ms;
-constexpr auto kLineTimeout = 10s;
+// A browser sends its whole request head at once; a connection that has not within this time
+// is dropped, and it never holds up another connection meanwhile.
+constexpr auto kHeadTimeout = 10s;
 constexpr std::size_t kReadBuffer = 8192;
 // A request head larger than this is no browser callback.
 constexpr std::size_t kMaxHead = 64 * 1024;
+// Anyone on this machine can connect; past this many unfinished connections the oldest goes.
+constexpr std::size_t kMaxOpenConnections = 32;
 
-void setReceiveTimeout(int fd, Clock::duration limit) {
-  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(limit).count();
-  if (micros < 1000) micros = 1000;
-  timeval tv{};
-  tv.tv_sec = static_cast<time_t>(micros / 1000000);
-  tv.tv_usec = static_cast<suseconds_t>(micros % 1000000);
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-}
-
-// The request head, or nullopt when a line did not arrive within its time.
-std::optional<std::string> readHead(int fd, Clock::time_point loopDeadline) {
+struct Connection {
+  int fd = -1;
+  Clock::time_point deadline;
   std::string received;
-  char buffer[kReadBuffer];
-  auto lineStarted = Clock::now();
-  std::size_t lineCount = 0;
-  while (true) {
-    if (auto length = requestHeadLength(received)) return received.substr(0, *length);
-    if (received.size() > kMaxHead) return std::nullopt;
-    auto now = Clock::now();
-    auto limit = std::min(lineStarted + kLineTimeout, std::max(loopDeadline, now + 1ms)) - now;
-    if (limit <= 0s) return std::nullopt;
-    setReceiveTimeout(fd, limit);
-    ssize_t count = recv(fd, buffer, sizeof buffer, 0);
-    if (count == 0) return received;  // the peer closed: what came is the request
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    received.append(buffer, static_cast<std::size_t>(count));
-    std::size_t lines = 0;
-    for (char c : received) lines += c == '\n';
-    if (lines != lineCount) {
-      lineCount = lines;
-      lineStarted = Clock::now();
-    }
-  }
-}
+};
 
 void sendAll(int fd, const std::string& bytes) {
   std::size_t sent = 0;
@@ -71,17 +44,25 @@ void sendAll(int fd, const std::string& bytes) {
   }
 }
 
-std::optional<LoopbackCallback> handleConnection(int fd, Clock::time_point loopDeadline,
-                                                 const std::string& serviceOrigin) {
-  int flags = fcntl(fd, F_GETFL);
-  fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  std::optional<LoopbackCallback> callback;
-  if (auto head = readHead(fd, loopDeadline)) {
-    callback = parseLoopbackRequest(*head);
-    if (callback) sendAll(fd, callback->code ? successAnswer(serviceOrigin) : waitingAnswer());
+enum class ReadState { kWaiting, kComplete, kDropped };
+
+// Reads what has arrived; kComplete when the head is whole (or the peer closed after it).
+ReadState readAvailable(Connection& connection) {
+  char buffer[kReadBuffer];
+  while (true) {
+    ssize_t count = recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (count == 0) return connection.received.empty() ? ReadState::kDropped : ReadState::kComplete;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno == EAGAIN || errno == EWOULDBLOCK ? ReadState::kWaiting : ReadState::kDropped;
+    }
+    connection.received.append(buffer, static_cast<std::size_t>(count));
+    if (auto length = requestHeadLength(connection.received)) {
+      connection.received.resize(*length);
+      return ReadState::kComplete;
+    }
+    if (connection.received.size() > kMaxHead) return ReadState::kDropped;
   }
-  close(fd);
-  return callback;
 }
 
 }  // namespace
@@ -113,23 +94,63 @@ std::variant<LoopbackListener, std::string> openLoopbackListener(std::uint16_t f
 }
 
 std::optional<LoopbackCallback> runAcceptLoop(LoopbackListener listener, Clock::time_point deadline,
-                                              const std::string& serviceOrigin) {
+                                              const std::string& serviceOrigin,
+                                              const std::string& expectedState) {
   std::optional<LoopbackCallback> result;
-  while (Clock::now() < deadline) {
-    int connection = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) {
-      if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-        std::this_thread::sleep_for(kAcceptPoll);
-        continue;
-      }
+  std::vector<Connection> open;
+  auto drop = [&open](std::size_t index) {
+    close(open[index].fd);
+    open.erase(open.begin() + static_cast<std::ptrdiff_t>(index));
+  };
+  while (!result) {
+    auto now = Clock::now();
+    if (now >= deadline) break;
+    for (std::size_t i = open.size(); i-- > 0;)
+      if (open[i].deadline <= now) drop(i);
+
+    Clock::time_point wakeAt = deadline;
+    std::vector<pollfd> watched{{listener.fd, POLLIN, 0}};
+    for (const auto& connection : open) {
+      watched.push_back({connection.fd, POLLIN, 0});
+      wakeAt = std::min(wakeAt, connection.deadline);
+    }
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(wakeAt - now).count();
+    int ready =
+        poll(watched.data(), watched.size(), static_cast<int>(std::max<long long>(wait, 1)));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
       break;
     }
-    auto callback = handleConnection(connection, deadline, serviceOrigin);
-    if (callback && callback->code) {
-      result = std::move(callback);
-      break;
+
+    // Connections first, in the order they came: the one with the code may already be there.
+    std::vector<bool> finished(open.size(), false);
+    for (std::size_t i = 0; i < open.size() && !result; ++i) {
+      if (!watched[i + 1].revents) continue;
+      ReadState state = readAvailable(open[i]);
+      if (state == ReadState::kWaiting) continue;
+      finished[i] = true;
+      if (state != ReadState::kComplete) continue;
+      if (auto callback = parseLoopbackRequest(open[i].received)) {
+        // A code without this login's state could come from any page or program that can
+        // reach the port; it is answered like a visit without a code and the wait goes on.
+        bool accepted = callback->code && callback->state == expectedState;
+        sendAll(open[i].fd, accepted ? successAnswer(serviceOrigin) : waitingAnswer());
+        if (accepted) result = std::move(callback);
+      }
+    }
+    for (std::size_t i = finished.size(); i-- > 0;)
+      if (finished[i]) drop(i);
+
+    if (watched[0].revents & (POLLERR | POLLNVAL)) break;
+    if (result || !(watched[0].revents & POLLIN)) continue;
+    while (true) {
+      int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) break;
+      if (open.size() >= kMaxOpenConnections) drop(0);
+      open.push_back({fd, Clock::now() + kHeadTimeout, {}});
     }
   }
+  for (const auto& connection : open) close(connection.fd);
   close(listener.fd);
   return result;
 }

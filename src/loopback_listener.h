@@ -1,5 +1,5 @@
 // The device-login listener on 127.0.0.1 and its accept loop, which runs on a
-// thread of its own until a browser request brings a code or time runs out.
+// thread of its own until a browser brings this login's code or time runs out.
 #pragma once
 
 #include <chrono>
@@ -23,11 +23,13 @@ struct LoopbackListener {
 // every port is taken).
 std::variant<LoopbackListener, std::string> openLoopbackListener(std::uint16_t firstPort);
 
-// Accepts until `deadline`, answering each request. Ends at the first request
-// with a code (returned) or at the deadline or an accept error (nullopt), and
-// closes the listener either way.
+// Serves every connection at once until `deadline`, answering each request.
+// Ends at the first request whose code comes with `expectedState` (returned)
+// or at the deadline or a listener error (nullopt), and closes the listener
+// either way. A slow or silent connection never delays another.
 std::optional<LoopbackCallback> runAcceptLoop(LoopbackListener listener,
                                               std::chrono::steady_clock::time_point deadline,
-                                              const std::string& serviceOrigin);
+                                              const std::string& serviceOrigin,
+                                              const std::string& expectedState);
 
 }  // namespace kivo

@@ -1,6 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include "device_auth.h"
 #include "test_support.h"
@@ -63,6 +69,17 @@ class DeviceLoginTest : public ::testing::Test {
     Json args{{"baseUrl", service_.origin() + "/v1/"}, {"state", state}};
     if (timeout) args["timeoutSecs"] = *timeout;
     return args;
+  }
+
+  // A raw connection to the listener on `port`, for visitors that are no browser.
+  static int connectTo(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    return fd;
   }
 
   // Visits the listener with `query` appended to the callback path.
@@ -136,14 +153,54 @@ TEST_F(DeviceLoginTest, OpensTheShortVerificationPageWhenTheCompleteOneIsEmpty) 
   EXPECT_EQ(opened_, std::vector<std::string>{"https://kivo.example/connect"});
 }
 
-TEST_F(DeviceLoginTest, RefusesCallbacksWhoseStateDiffersOrIsMissing) {
-  for (std::string query : {"/callback?code=c&state=x", "/callback?code=c"}) {
-    visit_ = [query](const std::string& redirectUri) { visit(redirectUri, query); };
-    auto answer = login(loginArgs("y"));
-    EXPECT_FALSE(answer.ok) << query;
-    EXPECT_EQ(answer.error, "state không khớp, phiên kết nối không hợp lệ") << query;
+TEST_F(DeviceLoginTest, IgnoresCallbacksWithoutThisLoginsStateAndGoesOnWaiting) {
+  std::vector<int> strayStatuses;
+  visit_ = [&](const std::string& redirectUri) {
+    for (const char* stray : {"/callback?code=evil&state=x", "/callback?code=evil"}) {
+      auto result = visit(redirectUri, stray);
+      strayStatuses.push_back(result ? result->status : -1);
+    }
+    visit(redirectUri, "/callback?code=right&state=y");
+  };
+  auto answer = login(loginArgs("y"));
+  ASSERT_TRUE(answer.ok) << answer.error;
+  EXPECT_EQ(callbackBody_, (Json{{"code", "right"}})) << "only the right code is exchanged";
+  for (auto& visit : visits_) visit.wait();
+  EXPECT_EQ(strayStatuses, (std::vector<int>{200, 200})) << "strays get the waiting page";
+}
+
+// Connections that never finish their request, held open for the whole login: the right
+// callback must still be served within the login's five seconds.
+TEST_F(DeviceLoginTest, ASlowConnectionDoesNotHoldOffTheCallback) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;  // sent one per 200 ms, then the connection stays open
+  } cases[] = {
+      {"sends nothing", {}},
+      {"sends its head a line at a time",
+       {"GET /?code=slow&state=s1 HTTP/1.1\r\n", "A: 1\r\n", "B: 2\r\n", "C: 3\r\n", "D: 4\r\n"}},
+  };
+  for (const auto& c : cases) {
+    std::atomic<bool> answered{false};
+    visit_ = [&](const std::string& redirectUri) {
+      int port = std::stoi(redirectUri.substr(redirectUri.rfind(':') + 1));
+      int slow = connectTo(port);
+      for (const auto& piece : c.pieces) {
+        std::this_thread::sleep_for(200ms);
+        ::send(slow, piece.data(), piece.size(), MSG_NOSIGNAL);
+      }
+      visit(redirectUri, "/callback?code=fast&state=s1");
+      while (!answered) std::this_thread::sleep_for(20ms);
+      ::close(slow);
+    };
+    callbackBody_ = nullptr;
+    auto answer = login(loginArgs("s1", 5));
+    answered = true;
+    for (auto& visit : visits_) visit.wait();
+    visits_.clear();
+    ASSERT_TRUE(answer.ok) << c.name << ": " << answer.error;
+    EXPECT_EQ(callbackBody_, (Json{{"code", "fast"}})) << c.name;
   }
-  EXPECT_TRUE(callbackBody_.is_null()) << "no code may be exchanged";
 }
 
 TEST_F(DeviceLoginTest, GivesUpWhenNoBrowserComesBackInTime) {
