@@ -1,7 +1,8 @@
 import { forwardRef } from 'react';
 import { hostConfig } from '../../host';
-import Locale from '../../locales';
+import Locale, { getISOLang } from '../../locales';
 import { messageImageUrls, messageText, type MessageRecord } from '../../store';
+import { displayDate } from '../../utils/display-date';
 import { Markdown } from '../markdown/Markdown';
 import { MaskAvatar } from '../new-chat/MaskAvatar';
 import styles from './ExportImagePreview.module.css';
@@ -30,7 +31,8 @@ export const ExportImagePreview = forwardRef<HTMLDivElement, Props>(function Exp
   { messages, topic, model, userAvatar, botAvatar },
   ref,
 ) {
-  const time = messages.at(-1)?.date || new Date().toLocaleString();
+  const last = messages.at(-1)?.date;
+  const time = last ? displayDate(last, getISOLang()) : new Date().toLocaleString(getISOLang());
   return (
     <div ref={ref} className={styles.picture} data-testid="export-image-preview">
       <div className={styles.header}>

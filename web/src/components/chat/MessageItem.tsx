@@ -1,7 +1,10 @@
 import { useLayoutEffect, useRef, useState } from 'react';
-import Locale from '../../locales';
+import Locale, { getISOLang } from '../../locales';
 import { messageImageUrls, messageText, type MessageRecord } from '../../store';
 import { isImageModel } from '../../kivoapi/image-models';
+import { replyFailureOf } from '../../store/reply-outcome';
+import { displayDate } from '../../utils/display-date';
+import { connectAccount } from '../account/connect-action';
 import { Markdown } from '../markdown/Markdown';
 import { Spinner } from '../ui/Spinner';
 import {
@@ -15,6 +18,7 @@ import {
   TrashIcon,
 } from '../ui/icons';
 import styles from './chat.module.css';
+import { ErrorCard } from './ErrorCard';
 
 export const CITATIONS_SHOWN = 6;
 
@@ -178,6 +182,7 @@ export function MessageItem({
   const isUser = message.role === 'user';
   const text = messageText(message);
   const images = messageImageUrls(message);
+  const failure = replyFailureOf(message);
   const hasBody = Boolean(
     text ||
     message.attachments?.length ||
@@ -270,6 +275,13 @@ export function MessageItem({
               setEditing(false);
             }}
           />
+        ) : failure ? (
+          <ErrorCard
+            failure={failure}
+            details={text}
+            onRetry={() => actions.retry(message)}
+            onReconnect={() => void connectAccount()}
+          />
         ) : (
           hasBody && (
             <div className={`${styles.bubble} ${message.isError ? styles.errorBubble : ''}`}>
@@ -302,7 +314,9 @@ export function MessageItem({
           )
         )}
         <Citations message={message} />
-        {message.date && <div className={styles.date}>{message.date}</div>}
+        {message.date && (
+          <div className={styles.date}>{displayDate(message.date, getISOLang())}</div>
+        )}
       </div>
     </div>
   );

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import Locale from '../../locales';
+import Locale, { getISOLang } from '../../locales';
 import { useChatStore } from '../../store';
 import { useMaskStore } from '../../store/mask';
 import { usePromptStore } from '../../store/prompt';
@@ -29,7 +29,7 @@ function CloudStateRow() {
   };
 
   const subTitle = sync.lastSyncTime
-    ? `${new Date(sync.lastSyncTime).toLocaleString()} [${sync.lastProvider}]`
+    ? `${new Date(sync.lastSyncTime).toLocaleString(getISOLang())} [${sync.lastProvider}]`
     : texts.NotSyncYet;
   return (
     <ListRow title={texts.CloudState} subTitle={subTitle} testId="settings-cloud-state">

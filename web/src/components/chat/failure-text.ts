@@ -1,0 +1,23 @@
+import type Locale from '../../locales';
+import type { ReplyFailure } from '../../store/reply-failure';
+
+type FailureTexts = (typeof Locale)['Chat']['Failure'];
+
+/** The one sentence an error card says about a failed reply. */
+export function failureSentence(failure: ReplyFailure, texts: FailureTexts): string {
+  switch (failure.kind) {
+    case 'refused':
+      return texts.Refused;
+    case 'rateLimited':
+      return texts.RateLimited(failure.retryAfterSecs);
+    case 'service':
+      if (failure.message) return texts.ServiceMessage(failure.message);
+      return failure.status ? texts.ServiceStatus(failure.status) : texts.Unknown;
+    case 'unreachable':
+      return texts.Unreachable(failure.address ?? 'KivoAPI');
+    case 'empty':
+      return texts.Empty;
+    default:
+      return texts.Unknown;
+  }
+}
