@@ -267,6 +267,35 @@ describe('service side channels', () => {
     expect(outcome.citations).toEqual([citations]);
     expect(outcome.text).toBe('found');
   });
+
+  it.each([
+    ['a null entry', [null], []],
+    [
+      'a title that is an object',
+      [{ url: 'https://a.test', title: { t: 1 } }],
+      [{ url: 'https://a.test' }],
+    ],
+    ['entries without an address', [{ title: 'x' }, { url: 5 }, 7], []],
+    [
+      'a mix',
+      [null, { url: 'https://b.test', title: 'B' }],
+      [{ url: 'https://b.test', title: 'B' }],
+    ],
+  ])('passes on only well-formed citations: %s', async (_name, sent, expected) => {
+    script(() => ({
+      chunks: sse(
+        JSON.stringify({ object: 'kivoapi.citations', citations: sent }),
+        JSON.stringify({ object: 'kivoapi.status', phase: { p: 1 }, query: 'q' }),
+        delta({ content: 'ok' }),
+        '[DONE]',
+      ),
+    }));
+    const { outcome, settled } = start();
+    await settled;
+    expect(outcome.citations).toEqual(expected.length > 0 ? [expected] : []);
+    expect(outcome.statuses).toEqual([]);
+    expect(outcome.text).toBe('ok');
+  });
 });
 
 const weatherTool: ToolDefinition = {

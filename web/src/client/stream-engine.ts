@@ -9,6 +9,7 @@ import { asJsonBlock } from './json-block';
 import { STANDARD_TIMEOUT_MS } from './models';
 import { ThinkingSplitter, type StreamChunk } from './thinking-splitter';
 import { parseToolArguments, type ToolCall } from './tool-calls';
+import { isPlainObject, normaliseCitations } from '../utils/normalise-values';
 
 export const MAX_TOOL_ROUNDS = 6;
 export const TOOL_ROUND_PAUSE_MS = 60;
@@ -299,13 +300,14 @@ export function runChatStream(options: StreamOptions<string>): void {
 interface SideChannelEvent {
   object?: string;
   citations?: unknown;
-  phase?: string;
-  query?: string;
+  phase?: unknown;
+  query?: unknown;
 }
 
 function sideChannel(data: string): SideChannelEvent {
   try {
-    return JSON.parse(data) as SideChannelEvent;
+    const event: unknown = JSON.parse(data);
+    return isPlainObject(event) ? (event as SideChannelEvent) : {};
   } catch {
     return {};
   }
@@ -321,14 +323,17 @@ export function runThinkingChatStream(options: StreamOptions<StreamChunk>): void
       if (data.includes('kivoapi.citations')) {
         const event = sideChannel(data);
         if (event.object === 'kivoapi.citations' && Array.isArray(event.citations)) {
-          request.onCitations?.(event.citations);
+          // The service's entries are stored and drawn: only well-formed ones go on.
+          const citations = normaliseCitations(event.citations);
+          if (citations.length > 0) request.onCitations?.(citations);
         }
         return;
       }
       if (data.includes('kivoapi.status')) {
         const event = sideChannel(data);
-        if (event.object === 'kivoapi.status' && event.phase) {
-          request.onStatus?.({ phase: event.phase, query: event.query });
+        if (event.object === 'kivoapi.status' && typeof event.phase === 'string' && event.phase) {
+          const query = typeof event.query === 'string' ? event.query : undefined;
+          request.onStatus?.({ phase: event.phase, query });
         }
         return;
       }
