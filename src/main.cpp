@@ -54,8 +54,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  curl_global_init(CURL_GLOBAL_DEFAULT);
   const kivo::ServiceConfig service = kivo::ServiceConfig::fromBuildAndEnvironment();
+  // The origin goes into every request and into the page's configuration; one that cannot be an
+  // origin ends the start here with a word on what is wrong, instead of failing somewhere later.
+  if (auto problem = kivo::originProblem(service.origin)) {
+    const char* variable = std::getenv("KIVOAPI_SERVICE_ORIGIN");
+    std::cerr << "kivoapi-chat: the service origin \"" << kivo::printable(service.origin) << "\" "
+              << (variable && *variable ? "(KIVOAPI_SERVICE_ORIGIN) " : "(built in) ")
+              << "cannot be used: " << *problem << '\n';
+    return 2;
+  }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   auto commands = std::make_shared<kivo::bridge::CommandTable>();
   kivo::registerServiceCommands(*commands, service, kivo::shell::openUrl);
 

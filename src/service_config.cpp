@@ -29,6 +29,33 @@ std::string hostOfOrigin(const std::string& origin) {
   return rest.substr(0, rest.find(':'));
 }
 
+std::optional<std::string> originProblem(std::string_view origin) {
+  for (char c : origin) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7f) return "it holds a character that cannot be in an origin";
+  }
+  if (origin.rfind("http://", 0) != 0 && origin.rfind("https://", 0) != 0)
+    return "it does not start with http:// or https://";
+  if (hostOfOrigin(std::string(origin)).empty()) return "it names no host";
+  return std::nullopt;
+}
+
+std::string printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 ServiceConfig ServiceConfig::fromOrigin(const std::string& origin,
                                         const std::string& originAddress) {
   ServiceConfig config;

@@ -2,7 +2,9 @@
 // tests point the program elsewhere through the environment at start.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace kivo {
 
@@ -17,6 +19,13 @@ struct ServiceConfig {
   static ServiceConfig fromBuildAndEnvironment();
   static ServiceConfig fromOrigin(const std::string& origin, const std::string& originAddress);
 };
+
+// Why `origin` cannot be the service's origin, or nullopt when it can: it must
+// be "http://" or "https://" (lower case) and a host, in visible ASCII only.
+std::optional<std::string> originProblem(std::string_view origin);
+
+// `text` with every byte outside visible ASCII and space written as \xHH, for messages.
+std::string printable(std::string_view text);
 
 // The host name of an http(s) origin ("https://a.b:8443/x" → "a.b"); empty when unparsable.
 std::string hostOfOrigin(const std::string& origin);

@@ -5,11 +5,34 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "host_options.h"
+
 namespace kivo::shell {
 
 namespace {
+
 constexpr int kMaxDimension = 32768;
+
+// An integer field within the screen's range; nullopt when missing, of another type or too big.
+std::optional<int> coordinate(const nlohmann::json& entry, const char* key) {
+  auto it = entry.find(key);
+  if (it == entry.end() || !it->is_number_integer()) return std::nullopt;
+  auto n = it->get<long long>();
+  if (n < -kMaxDimension || n > kMaxDimension) return std::nullopt;
+  return static_cast<int>(n);
 }
+
+int size(const nlohmann::json& entry, const char* key, int fallback) {
+  auto n = coordinate(entry, key);
+  return n && *n > 0 ? *n : fallback;
+}
+
+bool flag(const nlohmann::json& entry, const char* key) {
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
 
 WindowStates loadWindowStates(const std::string& path) {
   WindowStates states;
@@ -19,30 +42,21 @@ WindowStates loadWindowStates(const std::string& path) {
   text << in.rdbuf();
   auto json = nlohmann::json::parse(text.str(), nullptr, false);
   if (!json.is_object()) return states;
-  for (const auto& [label, value] : json.items()) {
-    if (!value.is_object()) continue;
-    auto number = [&](const char* key) -> std::optional<int> {
-      auto it = value.find(key);
-      if (it == value.end() || !it->is_number_integer()) return std::nullopt;
-      auto n = it->get<long long>();
-      if (n < -kMaxDimension || n > kMaxDimension) return std::nullopt;
-      return static_cast<int>(n);
-    };
+  // Field by field: a hand-edited or damaged field takes its default and costs nothing else.
+  for (const auto& [label, entry] : json.items()) {
+    if (!entry.is_object()) continue;
     WindowPlacement p;
-    auto width = number("width");
-    auto height = number("height");
-    if (!width || !height || *width <= 0 || *height <= 0) continue;
-    p.width = *width;
-    p.height = *height;
-    auto x = number("x");
-    auto y = number("y");
+    p.width = size(entry, "width", HostConfiguration::kWindowWidth);
+    p.height = size(entry, "height", HostConfiguration::kWindowHeight);
+    auto x = coordinate(entry, "x");
+    auto y = coordinate(entry, "y");
     if (x && y) {
       p.x = *x;
       p.y = *y;
       p.hasPosition = true;
     }
-    p.maximized = value.value("maximized", false);
-    p.fullscreen = value.value("fullscreen", false);
+    p.maximized = flag(entry, "maximized");
+    p.fullscreen = flag(entry, "fullscreen");
     states[label] = p;
   }
   return states;

@@ -21,7 +21,9 @@ struct WindowPlacement {
 using WindowStates = std::map<std::string, WindowPlacement>;
 
 // A missing or unreadable file is an empty set: the window then opens with its
-// configured size. Entries with unusable sizes are dropped.
+// configured size. Within an entry, a field that is missing, of the wrong type
+// or out of range takes its default (the configured size, no position, not
+// maximized, not full screen) and the other fields are kept.
 WindowStates loadWindowStates(const std::string& path);
 
 // Replaces the file atomically; answers an error text or empty.

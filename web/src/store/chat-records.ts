@@ -2,13 +2,10 @@ import { getLang } from '../locales/lang';
 import Locale from '../locales';
 import { newId } from '../utils/id';
 import type { ModelConfig } from './model-config';
+import type { ContentPart, MessageRole } from '../client/message-content';
 
-export type MessageRole = 'system' | 'user' | 'assistant';
-
-export type ContentPart =
-  | { type: 'text'; text: string }
-  | { type: 'image_url'; image_url: { url: string } }
-  | { type: 'input_file'; file_id: string; filename: string; mime_type: string };
+export type { ContentPart, MessageRole };
+export { messageText } from '../client/message-content';
 
 export interface ToolCallRecord {
   id: string;
@@ -135,16 +132,6 @@ export function createEmptySession(modelConfig: ModelConfig): SessionRecord {
     lastSummarizeIndex: 0,
     mask: createEmptyMask(modelConfig),
   };
-}
-
-/** The text of a message: its string content or its first text part. */
-export function messageText(message: Pick<MessageRecord, 'content'>): string {
-  if (typeof message.content === 'string') return message.content;
-  if (!Array.isArray(message.content)) return '';
-  for (const part of message.content) {
-    if (part?.type === 'text') return part.text;
-  }
-  return '';
 }
 
 export function messageImageUrls(message: Pick<MessageRecord, 'content'>): string[] {

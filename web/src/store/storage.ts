@@ -1,15 +1,10 @@
-import { KEYVAL_DATABASE, KEYVAL_OBJECT_STORE } from '../constants';
-import { idbClear, idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/indexeddb';
+import { idbClear, idbDelete, idbGet, idbPut } from '../utils/indexeddb';
+import { KEYVAL_TARGET } from '../utils/keyval-target';
 import { registerPendingWrites } from '../utils/pending-writes';
 import { pageLocalStorage } from '../utils/safe-local-storage';
 import { CoalescedJsonStorage } from './coalesced-storage';
 
-export const KEYVAL_TARGET: ObjectStoreTarget = {
-  database: KEYVAL_DATABASE,
-  objectStore: KEYVAL_OBJECT_STORE,
-  blockedMessage: "IndexedDB 'keyval-store' bị khoá bởi tab/phiên khác",
-  upgradeFailedLog: '[KivoAPI] indexedDB upgrade failed',
-};
+export { KEYVAL_TARGET };
 
 /**
  * Storage of every persisted store: IndexedDB, mirrored to localStorage so that either copy
