@@ -6,7 +6,7 @@ import './styles/global.css';
 // without holding the first render.
 import './store';
 import { loadBuiltinMasks } from './store/mask';
-import { startServiceModelSync } from './kivoapi/account';
+import { startServiceModelSync } from './store/service-account';
 import { installPendingWritesFlush } from './utils/pending-writes';
 
 installPendingWritesFlush();

@@ -5,6 +5,7 @@ import {
   registerProviderClient,
   type ProviderClient,
 } from './api';
+import { testContext } from './test-context';
 
 describe('clientForProvider', () => {
   it.each(['Google', 'OpenAI', '', undefined])(
@@ -29,9 +30,19 @@ describe('clientForProvider', () => {
   it('ClientApi serves Stability and unknown kinds with the OpenAI client', () => {
     const openai = { path: vi.fn() } as unknown as ProviderClient;
     registerProviderClient('GPT', () => openai);
-    expect(new ClientApi('Stability').llm).toBe(openai);
-    expect(new ClientApi('Nonsense').llm).toBe(openai);
-    expect(() => new ClientApi('Claude').llm).toThrow('no client registered for Claude');
+    expect(new ClientApi('Stability', testContext()).llm).toBe(openai);
+    expect(new ClientApi('Nonsense', testContext()).llm).toBe(openai);
+    expect(() => new ClientApi('Claude', testContext()).llm).toThrow(
+      'no client registered for Claude',
+    );
+  });
+
+  it('hands the request context to the client it makes', () => {
+    const factory = vi.fn(() => ({}) as ProviderClient);
+    registerProviderClient('KivoAPI', factory);
+    const context = testContext({ sessionProvider: 'Google' });
+    void new ClientApi('KivoAPI', context).llm;
+    expect(factory).toHaveBeenCalledWith(context);
   });
 });
 
@@ -40,7 +51,7 @@ describe('sharing', () => {
     vi.spyOn(console, 'log').mockImplementation(() => {});
     const fetchMock = vi.fn(async () => new Response(JSON.stringify({ id: 'abc' })));
     vi.stubGlobal('fetch', fetchMock);
-    const link = await new ClientApi('KivoAPI').share([
+    const link = await new ClientApi('KivoAPI', testContext()).share([
       { role: 'user', content: 'hi' },
       { role: 'assistant', content: 'hello' },
     ]);
@@ -57,7 +68,7 @@ describe('sharing', () => {
     });
 
     fetchMock.mockResolvedValueOnce(new Response('{}'));
-    expect(await new ClientApi('KivoAPI').share([])).toBeUndefined();
+    expect(await new ClientApi('KivoAPI', testContext()).share([])).toBeUndefined();
     vi.unstubAllGlobals();
   });
 });

@@ -1,7 +1,7 @@
-import type { ContentPart, MessageRole } from '../store/chat-records';
-import type { ModelConfig } from '../store/model-config';
+import type { ContentPart, MessageRole } from './message-content';
 import type { ModelEntry } from './models';
 import { ModelProvider, ServiceProvider, SINGLE_SERVICE_MODE, type ClientKind } from './providers';
+import type { RequestContext, RequestModelConfig } from './request-context';
 import { shareToShareGPT } from './share';
 
 export interface RequestMessage {
@@ -9,7 +9,7 @@ export interface RequestMessage {
   content: string | ContentPart[];
 }
 
-export interface ChatCallConfig extends Partial<ModelConfig> {
+export interface ChatCallConfig extends Partial<RequestModelConfig> {
   model: string;
   providerName?: string;
   stream?: boolean;
@@ -58,9 +58,18 @@ export interface SpeechRequest {
   onController?: (controller: AbortController) => void;
 }
 
+/** The service account's balance, as the usage query found it. */
+export interface ServiceBalance {
+  micros: number;
+  credits: number;
+  vnd: number;
+}
+
 export interface UsageFigures {
   used: number;
   total: number;
+  /** Only from the service, and only when it answered. */
+  balance?: ServiceBalance;
 }
 
 /** What every provider client offers. */
@@ -75,7 +84,7 @@ export interface ProviderClient {
   imageGenerations?(...args: unknown[]): Promise<unknown>;
 }
 
-type ClientFactory = () => ProviderClient;
+type ClientFactory = (context: RequestContext) => ProviderClient;
 const clientFactories = new Map<ClientKind, ClientFactory>();
 
 /**
@@ -97,7 +106,10 @@ export class ClientApi {
   private readonly kind: ClientKind;
   private client?: ProviderClient;
 
-  constructor(kind: ClientKind | string = ModelProvider.GPT) {
+  constructor(
+    kind: ClientKind | string,
+    private readonly context: RequestContext,
+  ) {
     this.kind = resolveClientKind(kind);
   }
 
@@ -106,7 +118,7 @@ export class ClientApi {
     if (!this.client) {
       const factory = clientFactories.get(this.kind);
       if (!factory) throw new Error(`no client registered for ${this.kind}`);
-      this.client = factory();
+      this.client = factory(this.context);
     }
     return this.client;
   }
@@ -146,6 +158,9 @@ export function clientKindForProvider(
   return PROVIDER_CLIENT_KIND[provider ?? ''] ?? ModelProvider.GPT;
 }
 
-export function clientForProvider(provider?: string): ClientApi {
-  return new ClientApi(clientKindForProvider(provider));
+export function clientForProvider(
+  provider: string | undefined,
+  context: RequestContext,
+): ClientApi {
+  return new ClientApi(clientKindForProvider(provider), context);
 }

@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useAccessStore, type AccessState } from '../store/access';
 import {
   anthropicPath,
   cloudflareAIGatewayUrl,
@@ -7,11 +6,11 @@ import {
   openaiPath,
   providerPath,
 } from './base-url';
+import type { AccessSettings } from './request-context';
+import { testAccess } from './test-context';
 
-const access = (fields: Partial<AccessState>) =>
-  ({ ...useAccessStore.getState(), useCustomConfig: true, ...fields }) as ReturnType<
-    typeof useAccessStore.getState
-  >;
+const access = (fields: Partial<AccessSettings>) =>
+  testAccess({ useCustomConfig: true, ...fields });
 
 describe('provider base URLs', () => {
   beforeEach(() => vi.spyOn(console, 'log').mockImplementation(() => {}));
@@ -49,7 +48,7 @@ describe('provider base URLs', () => {
   });
 
   it('Azure needs a complete configuration', () => {
-    const state = access({ azureUrl: '', azureApiKey: '' });
+    const state = access({ azureComplete: false });
     expect(() => openaiPath('deployments/x/chat/completions', state)).toThrow(
       'incomplete azure config, please check it in your settings page',
     );

@@ -1,11 +1,11 @@
-import { useAccessStore, type AccessState } from '../store/access';
 import { getClientConfig } from '../utils/client-config';
 import * as Paths from './provider-paths';
 import { CLOUDFLARE_AI_GATEWAY_HOST } from './provider-paths';
 import { ProxyPath, ServiceProvider } from './providers';
+import type { AccessSettings, AccessTextField } from './request-context';
 
 interface BaseRule {
-  urlField: keyof AccessState;
+  urlField: AccessTextField;
   desktopBase: () => string;
   proxyPath: ProxyPath;
 }
@@ -69,7 +69,7 @@ const COMMON_RULES: Record<string, BaseRule> = {
   },
 };
 
-function customBase(access: AccessState, field: keyof AccessState): string {
+function customBase(access: AccessSettings, field: AccessTextField): string {
   return access.useCustomConfig ? String(access[field] ?? '') : '';
 }
 
@@ -82,11 +82,7 @@ function withScheme(base: string, prefixes: string[]): string {
 }
 
 /** URL of `subPath` for a provider that follows the common rule (KivoAPI and most others). */
-export function providerPath(
-  provider: string,
-  subPath: string,
-  access: AccessState = useAccessStore.getState(),
-): string {
+export function providerPath(provider: string, subPath: string, access: AccessSettings): string {
   const rule = COMMON_RULES[provider];
   if (!rule) throw new Error(`no base URL rule for ${provider}`);
   let base = customBase(access, rule.urlField);
@@ -98,12 +94,9 @@ export function providerPath(
 }
 
 /** URL of `subPath` for the OpenAI client, which also serves Azure. */
-export function openaiPath(
-  subPath: string,
-  access: AccessStateWithChecks = useAccessStore.getState() as AccessStateWithChecks,
-): string {
+export function openaiPath(subPath: string, access: AccessSettings): string {
   const isAzure = subPath.includes('deployments');
-  if (access.useCustomConfig && isAzure && !access.isValidAzure()) {
+  if (access.useCustomConfig && isAzure && !access.azureComplete) {
     throw Error('incomplete azure config, please check it in your settings page');
   }
   let base = access.useCustomConfig ? (isAzure ? access.azureUrl : access.openaiUrl) : '';
@@ -116,13 +109,8 @@ export function openaiPath(
   return cloudflareAIGatewayUrl([base, subPath].join('/'));
 }
 
-type AccessStateWithChecks = AccessState & { isValidAzure(): boolean };
-
 /** URL of `subPath` for the Anthropic client. */
-export function anthropicPath(
-  subPath: string,
-  access: AccessState = useAccessStore.getState(),
-): string {
+export function anthropicPath(subPath: string, access: AccessSettings): string {
   let base = customBase(access, 'anthropicUrl');
   if (base.trim().length === 0) {
     base = emptyBaseFallback(Paths.ANTHROPIC_BASE_URL, ProxyPath.Anthropic);
@@ -134,11 +122,7 @@ export function anthropicPath(
 }
 
 /** URL of a Google request; streaming requests ask for server-sent events. */
-export function googlePath(
-  subPath: string,
-  stream: boolean,
-  access: AccessState = useAccessStore.getState(),
-): string {
+export function googlePath(subPath: string, stream: boolean, access: AccessSettings): string {
   let base = customBase(access, 'googleUrl');
   if (!base) base = emptyBaseFallback(Paths.GEMINI_BASE_URL, ProxyPath.Google);
   if (base.endsWith('/')) base = base.slice(0, -1);
@@ -150,7 +134,7 @@ export function googlePath(
 }
 
 /** Tencent requests go to the base itself. */
-export function tencentPath(access: AccessState = useAccessStore.getState()): string {
+export function tencentPath(access: AccessSettings): string {
   let base = customBase(access, 'tencentUrl');
   if (!base) base = emptyBaseFallback(Paths.TENCENT_BASE_URL, ProxyPath.Tencent);
   if (base.endsWith('/')) base = base.slice(0, -1);

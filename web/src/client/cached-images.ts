@@ -1,5 +1,5 @@
 // Images kept by the page's cache are local URLs a provider cannot fetch: they travel inline.
-import type { ContentPart } from '../store/chat-records';
+import type { ContentPart } from './message-content';
 import { compressImage } from './image-compress';
 
 const CACHE_PATH = '/api/cache';

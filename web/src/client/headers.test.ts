@@ -1,59 +1,41 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useAccessStore } from '../store/access';
-import { useChatStore } from '../store/chat';
+import { describe, expect, it } from 'vitest';
 import { bearerToken, headersForProvider, requestHeaders } from './headers';
+import type { AccessSettings } from './request-context';
+import { testContext } from './test-context';
 
 const JSON_HEADERS = { 'Content-Type': 'application/json', Accept: 'application/json' };
 
-function setAccess(fields: Partial<ReturnType<typeof useAccessStore.getState>>) {
-  useAccessStore.setState(fields);
-}
+const context = (access: Partial<AccessSettings>, sessionProvider = 'KivoAPI') =>
+  testContext({ access, sessionProvider });
 
 describe('requestHeaders', () => {
-  beforeEach(() => {
-    vi.spyOn(console, 'log').mockImplementation(() => {});
-    setAccess({
-      kivoapiToken: '',
-      accessCode: '',
-      needCode: true,
-      openaiApiKey: '',
-      googleApiKey: '',
-      anthropicApiKey: '',
-      azureApiKey: '',
-      iflytekApiKey: '',
-      iflytekApiSecret: '',
-    });
-  });
-  afterEach(() => vi.restoreAllMocks());
-
   it('sends the trimmed service token whatever provider the session names', () => {
-    setAccess({ kivoapiToken: '  tok-123 \n', googleApiKey: 'google-key' });
-    useChatStore.getState().currentSession().mask.modelConfig.providerName = 'Google';
-    expect(requestHeaders()).toEqual({ ...JSON_HEADERS, Authorization: 'Bearer tok-123' });
+    const google = context({ kivoapiToken: '  tok-123 \n', googleApiKey: 'google-key' }, 'Google');
+    expect(requestHeaders(google)).toEqual({ ...JSON_HEADERS, Authorization: 'Bearer tok-123' });
   });
 
   it('leaves out the content headers on request but keeps the credential', () => {
-    setAccess({ kivoapiToken: 'tok' });
-    expect(requestHeaders(true)).toEqual({ Authorization: 'Bearer tok' });
+    expect(requestHeaders(context({ kivoapiToken: 'tok' }), true)).toEqual({
+      Authorization: 'Bearer tok',
+    });
   });
 
   it.each([
     ['an access code', 'secret', { Authorization: 'Bearer nk-secret' }],
     ['no access code', '', {}],
   ])('without a token and with %s', (_, accessCode, credential) => {
-    setAccess({ accessCode });
-    expect(requestHeaders()).toEqual({ ...JSON_HEADERS, ...credential });
+    expect(requestHeaders(context({ accessCode }))).toEqual({ ...JSON_HEADERS, ...credential });
   });
 
   it('with access control off, an access code is not sent', () => {
-    setAccess({ accessCode: 'secret', needCode: false });
-    expect(requestHeaders(true)).toEqual({});
+    expect(requestHeaders(context({ accessCode: 'secret', accessControl: false }), true)).toEqual(
+      {},
+    );
   });
 
   it('with the single-service switch off, uses the current session provider key', () => {
-    setAccess({ anthropicApiKey: ' sk-ant ', kivoapiToken: 'tok' });
-    useChatStore.getState().currentSession().mask.modelConfig.providerName = 'Anthropic';
-    expect(requestHeaders(true, false)).toEqual({ 'x-api-key': 'sk-ant' });
+    const anthropic = context({ anthropicApiKey: ' sk-ant ', kivoapiToken: 'tok' }, 'Anthropic');
+    expect(requestHeaders(anthropic, true, false)).toEqual({ 'x-api-key': 'sk-ant' });
   });
 
   it.each([
@@ -64,8 +46,7 @@ describe('requestHeaders', () => {
     ['Iflytek', { iflytekApiKey: 'k', iflytekApiSecret: 's' }, { Authorization: 'Bearer k:s' }],
     ['Iflytek', { iflytekApiKey: 'k' }, {}],
   ])('the %s credential', (provider, fields, expected) => {
-    setAccess(fields);
-    expect(headersForProvider(provider, true)).toEqual(expected);
+    expect(headersForProvider(context(fields).access, provider, true)).toEqual(expected);
   });
 });
 

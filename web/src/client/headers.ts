@@ -1,7 +1,6 @@
-import { useAccessStore, type AccessStore } from '../store/access';
-import { useChatStore } from '../store/chat';
 import { getClientConfig } from '../utils/client-config';
 import { ServiceProvider, SINGLE_SERVICE_MODE } from './providers';
+import type { AccessSettings, AccessTextField, RequestContext } from './request-context';
 
 /** "Bearer <key>" (or the bare key), or "" for no key. */
 export function bearerToken(apiKey: string, noBearer = false): string {
@@ -10,8 +9,8 @@ export function bearerToken(apiKey: string, noBearer = false): string {
   return noBearer ? key : `Bearer ${key}`;
 }
 
-// The access-store field holding each provider's key; others use the OpenAI key.
-const KEY_FIELD: Partial<Record<string, keyof AccessStore>> = {
+// The access setting holding each provider's key; others use the OpenAI key.
+const KEY_FIELD: Partial<Record<string, AccessTextField>> = {
   [ServiceProvider.Google]: 'googleApiKey',
   [ServiceProvider.Azure]: 'azureApiKey',
   [ServiceProvider.Anthropic]: 'anthropicApiKey',
@@ -26,7 +25,7 @@ const KEY_FIELD: Partial<Record<string, keyof AccessStore>> = {
   [ServiceProvider.KivoAPI]: 'kivoapiToken',
 };
 
-function credentialFor(provider: string, access: AccessStore): string {
+function credentialFor(provider: string, access: AccessSettings): string {
   if (provider === ServiceProvider.Iflytek) {
     return access.iflytekApiKey && access.iflytekApiSecret
       ? `${access.iflytekApiKey}:${access.iflytekApiSecret}`
@@ -50,9 +49,9 @@ function credentialHeaderName(provider: string): string {
 
 /** Headers of a request to `provider`, carrying that provider's credential. */
 export function headersForProvider(
+  access: AccessSettings,
   provider: string,
   ignoreHeaders = false,
-  access: AccessStore = useAccessStore.getState(),
 ): Record<string, string> {
   const headers: Record<string, string> = ignoreHeaders
     ? {}
@@ -68,7 +67,7 @@ export function headersForProvider(
   const value = bearerToken(credentialFor(provider, access), noBearer);
   if (value) {
     headers[credentialHeaderName(provider)] = value;
-  } else if (access.enabledAccessControl() && access.accessCode) {
+  } else if (access.accessControl && access.accessCode) {
     headers['Authorization'] = bearerToken('nk-' + access.accessCode);
   }
   return headers;
@@ -79,11 +78,10 @@ export function headersForProvider(
  * single-service switch off it is the key of the current session's provider.
  */
 export function requestHeaders(
+  context: Pick<RequestContext, 'access' | 'sessionProvider'>,
   ignoreHeaders = false,
   singleServiceMode: boolean = SINGLE_SERVICE_MODE,
 ): Record<string, string> {
-  const provider = singleServiceMode
-    ? ServiceProvider.KivoAPI
-    : useChatStore.getState().currentSession().mask.modelConfig.providerName;
-  return headersForProvider(provider, ignoreHeaders);
+  const provider = singleServiceMode ? ServiceProvider.KivoAPI : context.sessionProvider;
+  return headersForProvider(context.access, provider, ignoreHeaders);
 }

@@ -1,16 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useAccessStore } from '../store/access';
-import { useAppConfig } from '../store/config';
 import type { ChatRequest } from './api';
 import { decodeBody, delta, FakeHost, sse } from './fake-host';
 import { KivoAPIClient, serviceMessages } from './kivoapi-client';
+import type { RequestContext } from './request-context';
 import { prettyModelName, reasoningEffort, serviceModelInfo } from './service-models';
+import { testContext } from './test-context';
 
 let host: FakeHost;
+let context: RequestContext;
 
 beforeEach(() => {
   host = new FakeHost(() => ({ chunks: sse(delta({ content: 'ok' }), '[DONE]') })).install();
-  useAccessStore.setState({ kivoapiToken: ' tok ', kivoapiUser: null, useCustomConfig: false });
+  context = testContext({ access: { kivoapiToken: ' tok ' } });
   vi.spyOn(console, 'log').mockImplementation(() => {});
 });
 
@@ -22,7 +23,7 @@ afterEach(() => {
 
 function chat(overrides: Partial<ChatRequest> = {}): Promise<{ text: string; status?: number }> {
   return new Promise((resolve, reject) => {
-    void new KivoAPIClient().chat({
+    void new KivoAPIClient(context).chat({
       messages: [{ role: 'user', content: 'hi' }],
       config: { model: 'claude-haiku-5-5', stream: true },
       onFinish: (text, response) => resolve({ text: text as string, status: response?.status }),
@@ -34,9 +35,7 @@ function chat(overrides: Partial<ChatRequest> = {}): Promise<{ text: string; sta
 
 describe('service chat requests', () => {
   it('sends the service body with its tools to the service URL', async () => {
-    useAppConfig.setState({
-      modelConfig: { ...useAppConfig.getState().modelConfig, temperature: 0.3, max_tokens: 999 },
-    });
+    context.modelConfig = { ...context.modelConfig, temperature: 0.3, max_tokens: 999 };
     await chat();
     const call = host.calls[0];
     expect(call.url).toBe('http://service.test/v1/chat/completions');
@@ -46,6 +45,20 @@ describe('service chat requests', () => {
     expect(body).not.toHaveProperty('max_tokens');
     const tools = body.tools as { type: string; function?: { name: string } }[];
     expect(tools.map((t) => t.function?.name ?? t.type)).toEqual([
+      'create_office_document',
+      'web_search',
+    ]);
+  });
+
+  it('offers the plug-in tools of the context before its own', async () => {
+    context.pluginTools = [{ type: 'function', function: { name: 'lookup' } }];
+    context.pluginFunctions = { lookup: async () => ({ content: 'found' }) };
+    await chat();
+    const body = decodeBody(host.calls[0]) as {
+      tools: { type: string; function?: { name: string } }[];
+    };
+    expect(body.tools.map((t) => t.function?.name ?? t.type)).toEqual([
+      'lookup',
       'create_office_document',
       'web_search',
     ]);
@@ -92,30 +105,26 @@ describe('reasoning_effort', () => {
 });
 
 describe('account operations', () => {
-  it('refreshes the stored balance from usage', async () => {
-    useAccessStore.setState({
-      kivoapiUser: { id: 1, email: 'a@b.c', name: 'A', balance_micros: 0, balance_credits: 0 },
-    });
+  it.each([
+    ['worked out from the credits', '', 39000],
+    ['as the service gives it', ',"balance_vnd":40000', 40000],
+  ])('reports usage with the balance, its đồng %s', async (_, vnd, expectedVnd) => {
     host.setScript(() => ({
       headers: { 'content-type': 'application/json' },
-      chunks: ['{"data":{"balance_micros":1500000,"cost_micros":250000}}'],
+      chunks: [`{"data":{"balance_micros":1500000,"cost_micros":250000${vnd}}}`],
     }));
-    expect(await new KivoAPIClient().usage()).toEqual({ used: 0.25, total: 1.5 });
-    expect(useAccessStore.getState().kivoapiUser).toMatchObject({
-      name: 'A',
-      balance_micros: 1500000,
-      balance_credits: 1.5,
-      balance_vnd: 39000,
+    expect(await new KivoAPIClient(context).usage()).toEqual({
+      used: 0.25,
+      total: 1.5,
+      balance: { micros: 1500000, credits: 1.5, vnd: expectedVnd },
     });
+    expect(host.calls[0].headers['authorization']).toBe('Bearer tok');
   });
 
-  it('answers zero and keeps the balance when usage fails', async () => {
+  it('answers zero and no balance when usage fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    const user = { id: 1, balance_credits: 7 };
-    useAccessStore.setState({ kivoapiUser: user });
     host.setScript(() => ({ status: 500, headers: {}, chunks: ['oops'] }));
-    expect(await new KivoAPIClient().usage()).toEqual({ used: 0, total: 0 });
-    expect(useAccessStore.getState().kivoapiUser).toBe(user);
+    expect(await new KivoAPIClient(context).usage()).toEqual({ used: 0, total: 0 });
   });
 
   it('turns the model list into rows and remembers each entry', async () => {
@@ -131,7 +140,7 @@ describe('account operations', () => {
         }),
       ],
     }));
-    const rows = await new KivoAPIClient().models();
+    const rows = await new KivoAPIClient(context).models();
     expect(rows.map((r) => [r.name, r.displayName, r.sorted, r.provider?.id])).toEqual([
       ['deepseek-v3', 'Deepseek V3', 1000, 'kivoapi'],
       ['claude-haiku-5-5', 'Claude Haiku', 1001, 'kivoapi'],
@@ -146,7 +155,7 @@ describe('account operations', () => {
   it('gives an empty list when the service refuses', async () => {
     const error = vi.spyOn(console, 'error').mockImplementation(() => {});
     host.setScript(() => ({ status: 401, headers: {}, chunks: ['no'] }));
-    expect(await new KivoAPIClient().imageModels()).toEqual([]);
+    expect(await new KivoAPIClient(context).imageModels()).toEqual([]);
     expect(error).toHaveBeenCalledWith('[KivoAPI] list image models failed', 401);
   });
 });

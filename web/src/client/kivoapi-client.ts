@@ -1,19 +1,21 @@
 // The client of the KivoAPI service: chat, and the account's usage and model lists.
-import { useAccessStore, type DeviceUserResponse } from '../store/access';
-import { useChatStore } from '../store/chat';
-import type { ContentPart } from '../store/chat-records';
-import { usePluginStore } from '../store/plugin';
 import { OFFICE_TOOL_DEFINITION, OFFICE_TOOL_NAME, runOfficeTool } from '../kivoapi/office-tool';
-import type { ChatRequest, ProviderClient, RequestMessage, UsageFigures } from './api';
+import type {
+  ChatRequest,
+  ProviderClient,
+  RequestMessage,
+  ServiceBalance,
+  UsageFigures,
+} from './api';
+import { providerPath } from './base-url';
 import { requestHeaders } from './headers';
 import { hostFetch } from './host-fetch';
-import { providerPath } from './base-url';
-import { mergedModelConfig } from './merged-config';
+import type { ContentPart } from './message-content';
 import type { ModelEntry } from './models';
-
 import { appendToolRound, parseChunk, postChatOnce } from './openai-compatible';
 import { KivoAPIPath } from './provider-paths';
 import { ServiceProvider } from './providers';
+import { callModelConfig, type RequestContext } from './request-context';
 import {
   reasoningEffort,
   rememberServiceModels,
@@ -59,13 +61,14 @@ export function serviceMessages(messages: RequestMessage[]): RequestMessage[] {
 const WEB_SEARCH_TOOL: ToolDefinition = { type: 'web_search' };
 
 async function readServiceList(
+  context: RequestContext,
   path: string,
   failureLog: string,
 ): Promise<ServiceModel[] | undefined> {
   try {
-    const response = await hostFetch(providerPath(ServiceProvider.KivoAPI, path), {
+    const response = await hostFetch(providerPath(ServiceProvider.KivoAPI, path, context.access), {
       method: 'GET',
-      headers: requestHeaders(),
+      headers: requestHeaders(context),
     });
     if (!response.ok) {
       console.error(failureLog, response.status);
@@ -79,26 +82,20 @@ async function readServiceList(
   }
 }
 
-function updateStoredBalance(micros: number, credits: number, vnd: unknown): void {
-  try {
-    const access = useAccessStore.getState();
-    const user = access.kivoapiUser;
-    if (!user) return;
-    const updated: DeviceUserResponse = {
-      ...user,
-      balance_micros: micros,
-      balance_credits: credits,
-      balance_vnd: typeof vnd === 'number' ? vnd : Math.round(credits * CREDIT_TO_VND),
-    };
-    useAccessStore.setState({ kivoapiUser: updated });
-  } catch (error) {
-    console.error('[KivoAPI] update user balance failed', error);
-  }
+function serviceBalance(micros: number, vnd: unknown): ServiceBalance {
+  const credits = micros / MICROS_PER_CREDIT;
+  return {
+    micros,
+    credits,
+    vnd: typeof vnd === 'number' ? vnd : Math.round(credits * CREDIT_TO_VND),
+  };
 }
 
 export class KivoAPIClient implements ProviderClient {
+  constructor(private readonly context: RequestContext) {}
+
   path(subPath: string): string {
-    return providerPath(ServiceProvider.KivoAPI, subPath);
+    return providerPath(ServiceProvider.KivoAPI, subPath, this.context.access);
   }
 
   extractMessage(response: unknown): string {
@@ -108,7 +105,7 @@ export class KivoAPIClient implements ProviderClient {
 
   async chat(request: ChatRequest): Promise<void> {
     try {
-      const config = mergedModelConfig(request);
+      const config = callModelConfig(this.context, request.config);
       const body = {
         messages: serviceMessages(request.messages),
         stream: request.config.stream,
@@ -117,17 +114,16 @@ export class KivoAPIClient implements ProviderClient {
         presence_penalty: config.presence_penalty,
         frequency_penalty: config.frequency_penalty,
         top_p: config.top_p,
-        reasoning_effort: reasoningEffort(config as { effort?: unknown }, config.model),
+        reasoning_effort: reasoningEffort(config, config.model),
       };
       console.log('[Request] kivoapi payload: ', body);
       const controller = new AbortController();
       request.onController?.(controller);
       const url = this.path(KivoAPIPath.ChatPath);
-      const headers = requestHeaders();
+      const headers = requestHeaders(this.context);
 
       if (request.config.stream) {
-        const plugins = useChatStore.getState().currentSession().mask.plugin ?? [];
-        const [pluginTools, pluginFunctions] = usePluginStore.getState().getAsTools(plugins);
+        const { pluginTools, pluginFunctions } = this.context;
         runThinkingChatStream({
           url,
           body,
@@ -160,7 +156,7 @@ export class KivoAPIClient implements ProviderClient {
     try {
       const response = await hostFetch(this.path(KivoAPIPath.UsagePath), {
         method: 'GET',
-        headers: requestHeaders(),
+        headers: requestHeaders(this.context),
       });
       if (!response.ok) throw new Error('Failed to query usage from KivoAPI');
       data = ((await response.json()) as { data?: typeof data })?.data ?? {};
@@ -168,14 +164,20 @@ export class KivoAPIClient implements ProviderClient {
       console.error('[KivoAPI] usage failed', error);
       return { used: 0, total: 0 };
     }
-    const micros = Number(data.balance_micros ?? 0);
-    const credits = micros / MICROS_PER_CREDIT;
-    updateStoredBalance(micros, credits, data.balance_vnd);
-    return { used: Number(data.cost_micros ?? 0) / MICROS_PER_CREDIT, total: credits };
+    const balance = serviceBalance(Number(data.balance_micros ?? 0), data.balance_vnd);
+    return {
+      used: Number(data.cost_micros ?? 0) / MICROS_PER_CREDIT,
+      total: balance.credits,
+      balance,
+    };
   }
 
   async models(): Promise<ModelEntry[]> {
-    const list = await readServiceList(KivoAPIPath.ListModelPath, '[KivoAPI] list models failed');
+    const list = await readServiceList(
+      this.context,
+      KivoAPIPath.ListModelPath,
+      '[KivoAPI] list models failed',
+    );
     if (!list) return [];
     rememberServiceModels(list);
     return serviceModelRows(list);
@@ -183,6 +185,7 @@ export class KivoAPIClient implements ProviderClient {
 
   async imageModels(): Promise<ModelEntry[]> {
     const list = await readServiceList(
+      this.context,
       KivoAPIPath.ImageListModelPath,
       '[KivoAPI] list image models failed',
     );

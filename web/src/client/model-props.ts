@@ -1,4 +1,3 @@
-import { useAccessStore } from '../store/access';
 import {
   NON_VISION_MODEL_PATTERNS,
   STANDARD_TIMEOUT_MS,
@@ -6,11 +5,8 @@ import {
   VISION_MODEL_PATTERNS,
 } from './models';
 
-/** Whether a model may be sent images. */
-export function isVisionCapable(
-  model: string,
-  visionModels: string = useAccessStore.getState().visionModels,
-): boolean {
+/** Whether a model may be sent images; `visionModels` lists more of them, comma-separated. */
+export function isVisionCapable(model: string, visionModels: string): boolean {
   const listed = visionModels
     .split(',')
     .map((name) => name.trim())

@@ -1,10 +1,5 @@
 // The client of the OpenAI API (also serving Azure deployments).
 import Locale from '../locales';
-import { useAccessStore } from '../store/access';
-import { useAppConfig } from '../store/config';
-import { useChatStore } from '../store/chat';
-import { messageText, type ContentPart } from '../store/chat-records';
-import { usePluginStore } from '../store/plugin';
 import type {
   ChatRequest,
   ProviderClient,
@@ -16,13 +11,14 @@ import { openaiPath } from './base-url';
 import { inlineCachedImages, storeGeneratedImage } from './cached-images';
 import { requestHeaders } from './headers';
 import { hostFetch } from './host-fetch';
-import { mergedModelConfig } from './merged-config';
+import { messageText, type ContentPart } from './message-content';
 import { BUILTIN_MODELS, STANDARD_TIMEOUT_MS, type ModelEntry } from './models';
 import { isVisionCapable } from './model-props';
 import { buildModelTable } from './model-table';
 import { appendToolRound, parseChunk, postChatOnce } from './openai-compatible';
 import { Azure, OpenaiPath } from './provider-paths';
 import { ServiceProvider } from './providers';
+import { callModelConfig, type RequestContext, type RequestModelConfig } from './request-context';
 import { runThinkingChatStream } from './stream-engine';
 
 export interface ModelClass {
@@ -32,24 +28,24 @@ export interface ModelClass {
   vision: boolean;
 }
 
-export function modelClass(model: string): ModelClass {
+/** What sets a model's request apart; `visionModels` lists more image-capable models. */
+export function modelClass(model: string, visionModels: string): ModelClass {
   return {
     dalle3: model === 'dall-e-3',
     reasoning: ['o1', 'o3', 'o4-mini'].some((prefix) => model.startsWith(prefix)),
     gpt5: model.startsWith('gpt-5'),
-    vision: isVisionCapable(model),
+    vision: isVisionCapable(model, visionModels),
   };
 }
-
-type MergedConfig = ReturnType<typeof mergedModelConfig>;
 
 /** The request body of a chat or, for DALL-E 3, an image request. */
 export async function openaiBody(
   messages: RequestMessage[],
-  config: MergedConfig,
+  config: RequestModelConfig,
   request: ChatRequest['config'],
+  visionModels: string,
 ): Promise<Record<string, unknown>> {
-  const kind = modelClass(config.model);
+  const kind = modelClass(config.model, visionModels);
   if (kind.dalle3) {
     const last = messages.at(-1);
     return {
@@ -89,12 +85,11 @@ export async function openaiBody(
   return body;
 }
 
-function azureDeployment(model: string): string {
-  const config = useAppConfig.getState();
-  const access = useAccessStore.getState();
+function azureDeployment(context: RequestContext, model: string): string {
+  const { access } = context;
   const rows = buildModelTable(
-    config.models,
-    [config.customModels, access.customModels].join(','),
+    context.models,
+    [context.customModels, access.customModels].join(','),
     access.defaultModel,
   );
   const row = rows.find(
@@ -103,14 +98,14 @@ function azureDeployment(model: string): string {
   return row?.displayName || row?.name || model;
 }
 
-function chatSubPath(config: MergedConfig): string {
-  const dalle = modelClass(config.model).dalle3;
+function chatSubPath(context: RequestContext, config: RequestModelConfig): string {
+  const dalle = modelClass(config.model, context.access.visionModels).dalle3;
   if (config.providerName !== ServiceProvider.Azure) {
     return dalle ? OpenaiPath.ImagePath : OpenaiPath.ChatPath;
   }
-  const access = useAccessStore.getState();
+  const { access } = context;
   const version = access.useCustomConfig ? access.azureApiVersion : '';
-  const deployment = azureDeployment(config.model);
+  const deployment = azureDeployment(context, config.model);
   return dalle ? Azure.ImagePath(deployment, version) : Azure.ChatPath(deployment, version);
 }
 
@@ -120,8 +115,10 @@ function localDate(date: Date): string {
 }
 
 export class OpenAIClient implements ProviderClient {
+  constructor(private readonly context: RequestContext) {}
+
   path(subPath: string): string {
-    return openaiPath(subPath);
+    return openaiPath(subPath, this.context.access);
   }
 
   extractMessage(response: unknown): string | ContentPart[] {
@@ -149,24 +146,23 @@ export class OpenAIClient implements ProviderClient {
 
   async chat(request: ChatRequest): Promise<void> {
     try {
-      const config = mergedModelConfig(request);
-      const dalle = modelClass(config.model).dalle3;
-      const body = await openaiBody(request.messages, config, request.config);
+      const { visionModels } = this.context.access;
+      const config = callModelConfig(this.context, request.config);
+      const dalle = modelClass(config.model, visionModels).dalle3;
+      const body = await openaiBody(request.messages, config, request.config, visionModels);
       console.log('[Request] openai payload: ', body);
       const controller = new AbortController();
       request.onController?.(controller);
-      const url = this.path(chatSubPath(config));
-      const headers = requestHeaders();
+      const url = this.path(chatSubPath(this.context, config));
+      const headers = requestHeaders(this.context);
 
       if (request.config.stream && !dalle) {
-        const plugins = useChatStore.getState().currentSession().mask.plugin ?? [];
-        const [tools, functions] = usePluginStore.getState().getAsTools(plugins);
         runThinkingChatStream({
           url,
           body,
           headers,
-          tools,
-          functions,
+          tools: this.context.pluginTools,
+          functions: this.context.pluginFunctions,
           controller,
           parseChunk,
           appendToolRound,
@@ -199,7 +195,7 @@ export class OpenAIClient implements ProviderClient {
       const response = await hostFetch(this.path(OpenaiPath.SpeechPath), {
         method: 'POST',
         body: JSON.stringify(body),
-        headers: requestHeaders(),
+        headers: requestHeaders(this.context),
         signal: controller.signal,
       });
       clearTimeout(timer);
@@ -215,7 +211,7 @@ export class OpenAIClient implements ProviderClient {
     const start = localDate(new Date(now.getFullYear(), now.getMonth(), 1));
     const end = localDate(new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1));
     const get = (path: string) =>
-      hostFetch(this.path(path), { method: 'GET', headers: requestHeaders() });
+      hostFetch(this.path(path), { method: 'GET', headers: requestHeaders(this.context) });
     const [used, subs] = await Promise.all([
       get(`${OpenaiPath.UsagePath}?start_date=${start}&end_date=${end}`),
       get(OpenaiPath.SubsPath),

@@ -5,5 +5,5 @@ import { KivoAPIClient } from './kivoapi-client';
 import { OpenAIClient } from './openai-client';
 import { ModelProvider } from './providers';
 
-registerProviderClient(ModelProvider.KivoAPI, () => new KivoAPIClient());
-registerProviderClient(ModelProvider.GPT, () => new OpenAIClient());
+registerProviderClient(ModelProvider.KivoAPI, (context) => new KivoAPIClient(context));
+registerProviderClient(ModelProvider.GPT, (context) => new OpenAIClient(context));

@@ -1,13 +1,20 @@
-// The service account on the page: connecting through the system browser, balance text and
-// the service's model lists.
-import { clientForProvider } from '../client/api';
+// The service account on the page: signing in through the system browser, the service's web
+// pages and the balance text.
 import { serviceApiBase, serviceOrigin } from '../client/provider-paths';
-import '../client/register-clients';
 import { invoke, isDesktopApp } from '../host';
-import { useAccessStore, type DeviceUserResponse } from '../store/access';
-import { useAppConfig } from '../store/config';
 
 export const DEVICE_LOGIN_TIMEOUT_SECS = 300;
+
+/** The signed-in service user, as device login returns it. */
+export interface DeviceUserResponse {
+  id?: number | string;
+  username?: string;
+  email?: string;
+  balance_micros?: number;
+  balance_credits?: number;
+  balance_vnd?: number;
+  [field: string]: unknown;
+}
 
 export interface DeviceLoginResult {
   token: string;
@@ -24,17 +31,14 @@ function loginState(): string {
   return Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
 }
 
-/** Signs in through the browser; nothing outside the desktop program. */
-export async function startDeviceLogin(): Promise<DeviceLoginResult | undefined> {
+/** Signs in through the browser and answers the account; nothing outside the desktop program. */
+export async function deviceLogin(): Promise<DeviceLoginResult | undefined> {
   if (!isDesktopApp()) return undefined;
-  const result = await invoke<DeviceLoginResult>('device_login', {
+  return invoke<DeviceLoginResult>('device_login', {
     baseUrl: serviceApiBase(),
     state: loginState(),
     timeoutSecs: DEVICE_LOGIN_TIMEOUT_SECS,
   });
-  useAccessStore.setState({ kivoapiToken: result.token, kivoapiUser: result.user });
-  await reloadServiceModels();
-  return result;
 }
 
 /** Opens a page of the service's web site in the system browser. */
@@ -49,41 +53,6 @@ export async function openServicePage(path = ''): Promise<void> {
     }
   }
   window.open(url, '_blank');
-}
-
-/** Loads the service's chat and image models; the number of chat models, 0 on failure. */
-export async function reloadServiceModels(): Promise<number> {
-  try {
-    const config = useAppConfig.getState();
-    const models = await clientForProvider(config.modelConfig.providerName).llm.models();
-    if (!models || models.length === 0) {
-      console.warn('[KivoAPI] không có model nào từ server');
-      return 0;
-    }
-    config.mergeModels(models);
-    console.log('[KivoAPI] đã tải ' + models.length + ' model');
-    try {
-      await useAppConfig.getState().loadImageModels();
-    } catch (error) {
-      console.error('[KivoAPI] không tải được model ảnh', error);
-    }
-    return models.length;
-  } catch (error) {
-    console.error('[KivoAPI] tải model thất bại', error);
-    return 0;
-  }
-}
-
-/** Reloads the models now and whenever the account token changes. Returns the unsubscribe. */
-export function startServiceModelSync(): () => void {
-  const reload = () =>
-    void reloadServiceModels().then((count) => {
-      if (count === 0) console.warn('[KivoAPI] chưa tải được model');
-    });
-  if (useAccessStore.getState().kivoapiToken) reload();
-  return useAccessStore.subscribe((state, previous) => {
-    if (state.kivoapiToken !== previous.kivoapiToken && state.kivoapiToken) reload();
-  });
 }
 
 /** A credit amount as shown to the user: at most four decimals, always "credit". */

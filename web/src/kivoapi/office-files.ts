@@ -1,6 +1,6 @@
 import { OFFICE_FILE_KEY_PREFIX } from '../constants';
-import { KEYVAL_TARGET } from '../store/storage';
 import { idbGet, idbPut } from '../utils/indexeddb';
+import { KEYVAL_TARGET } from '../utils/keyval-target';
 
 /** A document the office tool created, kept on this computer only. */
 export interface OfficeFileRecord {

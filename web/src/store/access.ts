@@ -8,20 +8,12 @@ import {
   SINGLE_SERVICE_MODE,
   type SafetyThreshold,
 } from '../client/providers';
+import type { DeviceUserResponse } from '../kivoapi/account';
 import { getClientConfig } from '../utils/client-config';
 import { DEFAULT_MODEL_CONFIG } from './model-config';
 import { createPersistStore } from './persist';
 
-/** The signed-in service user, as device login returns it. */
-export interface DeviceUserResponse {
-  id?: number | string;
-  username?: string;
-  email?: string;
-  balance_micros?: number;
-  balance_credits?: number;
-  balance_vnd?: number;
-  [field: string]: unknown;
-}
+export type { DeviceUserResponse };
 
 function defaultBase(desktopBase: string, proxy: ProxyPath): string {
   return getClientConfig().buildMode === 'export' ? desktopBase : proxy;
@@ -226,11 +218,14 @@ export const useAccessStore = createPersistStore(
         if (serverConfigState > 0 || getClientConfig().buildMode === 'export') return;
         serverConfigState = 1;
         try {
-          const { requestHeaders } = await import('../client/headers');
+          const [{ requestHeaders }, { requestContext }] = await Promise.all([
+            import('../client/headers'),
+            import('./request-context'),
+          ]);
           const response = await fetch('/api/config', {
             method: 'post',
             body: null,
-            headers: requestHeaders(),
+            headers: requestHeaders(requestContext()),
           });
           const result = (await response.json()) as Partial<AccessState>;
           if (result.defaultModel) {

@@ -10,6 +10,7 @@ import { useChatStore } from './chat';
 import { createMessage, messageText, type MessageRecord, type SessionRecord } from './chat-records';
 import { useAppConfig } from './config';
 import type { ModelConfig } from './model-config';
+import { requestContext } from './request-context';
 import { estimateTokens } from './tokens';
 
 const TITLE_MIN_SIZE = 50;
@@ -67,7 +68,7 @@ function requestTitle(session: SessionRecord, choice: ModelChoice): void {
     ...messages.slice(start),
     createMessage({ role: 'user', content: Locale.Store.Prompt.Topic }),
   ];
-  void clientForProvider(choice.providerName).llm.chat({
+  void clientForProvider(choice.providerName, requestContext()).llm.chat({
     messages: request.map(asRequest),
     config: { model: choice.model, stream: false, providerName: choice.providerName },
     onFinish(text, response) {
@@ -104,7 +105,8 @@ function requestSummary(session: SessionRecord, choice: ModelChoice): void {
   // The summary is as long as it needs to be: no token limit.
   const { max_tokens: _unused, ...unlimited } = config;
   void _unused;
-  void clientForProvider(choice.providerName).llm.chat({
+  const context = requestContext({ withTools: true });
+  void clientForProvider(choice.providerName, context).llm.chat({
     messages: [
       ...toSummarize,
       createMessage({ role: 'system', content: Locale.Store.Prompt.Summarize, date: '' }),

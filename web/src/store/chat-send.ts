@@ -25,6 +25,7 @@ import {
 import { useAppConfig } from './config';
 import { routeImageRequest } from './image-routing';
 import { fillInputTemplate } from './input-template';
+import { requestContext } from './request-context';
 import { RequestControllerPool } from './request-controllers';
 import { StreamPublisher } from './stream-publisher';
 
@@ -255,7 +256,8 @@ export async function onUserInput(
     s.messages = s.messages.concat([userMessage, reply]);
   });
 
-  void clientForProvider(modelConfig.providerName).llm.chat({
+  const context = requestContext({ session, withTools: true });
+  void clientForProvider(modelConfig.providerName, context).llm.chat({
     messages,
     config: { ...modelConfig, stream: true },
     ...replyCallbacks(session, userMessage, reply),

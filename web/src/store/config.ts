@@ -131,7 +131,9 @@ export const useAppConfig = createPersistStore(
     /** Fetches the service's image models; the list stays as it was on any failure. */
     async loadImageModels() {
       try {
-        const client = new ClientApi(ModelProvider.KivoAPI).llm;
+        // Loaded on use: the context reads the chat store, which reads this one.
+        const { requestContext } = await import('./request-context');
+        const client = new ClientApi(ModelProvider.KivoAPI, requestContext()).llm;
         const models = await client.imageModels?.();
         if (!models || models.length === 0) return;
         const allowed = isDesktopApp() ? models.filter((m) => isDesktopAllowedModel(m.name)) : [];

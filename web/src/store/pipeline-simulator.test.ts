@@ -15,6 +15,7 @@ import { useChatStore } from './chat';
 import { configureChatEffects } from './chat-effects';
 import { messageText, type MessageRecord } from './chat-records';
 import { stopReply } from './chat-send';
+import { requestContext } from './request-context';
 
 // Tests run from web/; the simulator is built beside the program.
 const SIMULATOR = resolve(process.cwd(), '../build/kivoapi-sim');
@@ -72,7 +73,7 @@ describe.skipIf(!existsSync(SIMULATOR))('the pipeline against the simulator', ()
   });
 
   it('lists the account’s models and balance', async () => {
-    const client = new KivoAPIClient();
+    const client = new KivoAPIClient(requestContext());
     const models = await client.models();
     expect(models.map((m) => m.name)).toContain('claude-haiku-5-5');
     const usage = await client.usage();

@@ -1,15 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeHost } from '../client/fake-host';
-import { useAccessStore } from '../store/access';
-import { useAppConfig } from '../store/config';
-import { useUpdateStore } from '../store/update';
-import {
-  formatCredits,
-  openServicePage,
-  reloadServiceModels,
-  startDeviceLogin,
-  startServiceModelSync,
-} from './account';
+import { useAccessStore } from './access';
+import { useAppConfig } from './config';
+import { reloadServiceModels, startDeviceLogin, startServiceModelSync } from './service-account';
+import { useUpdateStore } from './update';
 
 const user = {
   id: 7,
@@ -81,19 +75,7 @@ describe('device login', () => {
   });
 });
 
-describe('service pages and models', () => {
-  it('opens service pages through the host, else in a new window', async () => {
-    await openServicePage('/connect');
-    expect(host.invocations.at(-1)).toEqual({
-      command: 'open_browser',
-      args: { url: 'http://service.test/connect' },
-    });
-    FakeHost.uninstall();
-    const open = vi.spyOn(window, 'open').mockImplementation(() => null);
-    await openServicePage('/connect');
-    expect(open).toHaveBeenCalledWith('https://kivoapi.com/connect', '_blank');
-  });
-
+describe('service models', () => {
   it('counts no models when the service has none, leaving the table alone', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     host.setScript(() => json({ data: [] }));
@@ -121,17 +103,25 @@ describe('balance', () => {
     expect(host.calls.filter((c) => c.url.endsWith('/usage'))).toHaveLength(2);
   });
 
+  it('refreshes the signed-in user’s balance from usage', async () => {
+    useAccessStore.setState({ kivoapiUser: { ...user, balance_micros: 0, balance_credits: 0 } });
+    await useUpdateStore.getState().updateUsage(true);
+    expect(useAccessStore.getState().kivoapiUser).toEqual({
+      ...user,
+      balance_micros: 3000000,
+      balance_credits: 3,
+      balance_vnd: 78000,
+    });
+  });
+
   it.each([
-    [0, '0 credit'],
-    [-3, '0 credit'],
-    [undefined, '0 credit'],
-    ['12', '0 credit'],
-    [0.00004, '0 credit'],
-    [0.00005, '0.0001 credit'],
-    [2.50001, '2.5 credit'],
-    [3.14159, '3.1416 credit'],
-    [100, '100 credit'],
-  ])('formatCredits(%j) is %s', (value, text) => {
-    expect(formatCredits(value)).toBe(text);
+    ['signed out', null, 200],
+    ['failing', user, 500],
+  ])('keeps the stored user when %s', async (_, stored, status) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    useAccessStore.setState({ kivoapiUser: stored });
+    if (status !== 200) host.setScript(() => ({ status, headers: {}, chunks: ['oops'] }));
+    await useUpdateStore.getState().updateUsage(true);
+    expect(useAccessStore.getState().kivoapiUser).toBe(stored);
   });
 });

@@ -8,6 +8,8 @@ import { hostConfig } from '../host';
 import { tagVersion, type VersionType } from '../utils/version';
 import { useAccessStore } from './access';
 import { createPersistStore } from './persist';
+import { requestContext } from './request-context';
+import { keepServiceBalance } from './service-account';
 
 export const USAGE_REFRESH_MS = 60000;
 export const VERSION_CHECK_INTERVAL_MS = 7200000;
@@ -75,8 +77,10 @@ export const useUpdateStore = createPersistStore(
           useAccessStore.getState().provider === ServiceProvider.KivoAPI
             ? ModelProvider.KivoAPI
             : ModelProvider.GPT;
-        const usage = await new ClientApi(kind).llm.usage();
-        if (usage) set(() => ({ used: usage.used, subscription: usage.total }));
+        const usage = await new ClientApi(kind, requestContext()).llm.usage();
+        if (!usage) return;
+        if (usage.balance) keepServiceBalance(usage.balance);
+        set(() => ({ used: usage.used, subscription: usage.total }));
       } catch (error) {
         console.error((error as Error).message);
       }

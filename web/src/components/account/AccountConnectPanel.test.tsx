@@ -7,8 +7,8 @@ import { useToasts } from '../ui/toast-store';
 import { AccountConnectPanel } from './AccountConnectPanel';
 
 const reloadServiceModels = vi.fn<() => Promise<number>>();
-vi.mock('../../kivoapi/account', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../../kivoapi/account')>()),
+vi.mock('../../store/service-account', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../../store/service-account')>()),
   reloadServiceModels: () => reloadServiceModels(),
 }));
 

@@ -1,8 +1,9 @@
 import { useState } from 'react';
 import { hostConfig } from '../../host';
-import { formatCredits, reloadServiceModels } from '../../kivoapi/account';
+import { formatCredits } from '../../kivoapi/account';
 import Locale from '../../locales';
 import { useAccessStore } from '../../store';
+import { reloadServiceModels } from '../../store/service-account';
 import { useUpdateStore } from '../../store/update';
 import { ListRow } from '../settings/ListRow';
 import settingsStyles from '../settings/settings.module.css';

@@ -1,5 +1,6 @@
 import Locale from '../../locales';
-import { openServicePage, startDeviceLogin } from '../../kivoapi/account';
+import { openServicePage } from '../../kivoapi/account';
+import { startDeviceLogin } from '../../store/service-account';
 import { showToast } from '../ui/toast-store';
 
 /** Connects the service account through the browser, with the toasts of every outcome. */

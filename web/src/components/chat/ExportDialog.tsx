@@ -81,7 +81,6 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
             </button>
             <ExportShareButton
               messages={() => chosen.map((m) => ({ role: m.role, content: m.text }))}
-              providerName={session.mask.modelConfig.providerName}
             />
             {!(format === 'image' && narrow) && (
               <button className={uiStyles.button} onClick={copy}>

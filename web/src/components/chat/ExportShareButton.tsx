@@ -11,7 +11,6 @@ import { openShareLink, shareConversation, SHARE_OPEN_DELAY_MS } from './export-
 interface Props {
   /** The messages as they are exported, read when the button is pressed. */
   messages(): RequestMessage[];
-  providerName: string;
 }
 
 function errorText(error: unknown): string {
@@ -19,7 +18,7 @@ function errorText(error: unknown): string {
 }
 
 /** "Share to ShareGPT": publishes the messages, shows the link and opens it shortly after. */
-export function ExportShareButton({ messages, providerName }: Props) {
+export function ExportShareButton({ messages }: Props) {
   const [sharing, setSharing] = useState(false);
   const [link, setLink] = useState<string | null>(null);
 
@@ -27,7 +26,7 @@ export function ExportShareButton({ messages, providerName }: Props) {
     if (sharing) return;
     setSharing(true);
     try {
-      const shared = await shareConversation(messages(), providerName);
+      const shared = await shareConversation(messages());
       setLink(shared);
       setTimeout(() => void openShareLink(shared), SHARE_OPEN_DELAY_MS);
     } catch (error) {

@@ -1,16 +1,13 @@
 import type { RequestMessage } from '../../client/api';
-import { clientForProvider } from '../../client/api';
+import { shareToShareGPT } from '../../client/share';
 import { invoke, isDesktopApp } from '../../host';
 
 /** How long the link dialog is shown before the link opens by itself. */
 export const SHARE_OPEN_DELAY_MS = 800;
 
 /** Publishes the messages to ShareGPT; rejects when no link comes back. */
-export async function shareConversation(
-  messages: RequestMessage[],
-  providerName: string,
-): Promise<string> {
-  const link = await clientForProvider(providerName).share(messages);
+export async function shareConversation(messages: RequestMessage[]): Promise<string> {
+  const link = await shareToShareGPT(messages);
   if (!link) throw new Error('ShareGPT answered without a link');
   return link;
 }
