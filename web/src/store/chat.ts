@@ -212,7 +212,7 @@ export const useChatStore = createPersistStore(
         imageFiles?: File[],
         forceImage?: boolean,
       ): Promise<void> {
-        // Loaded on use: sending needs the clients, which read this store.
+        // Loaded on use: the sending code imports this store, and the clients with it.
         const send = await import('./chat-send');
         return send.onUserInput(
           content,
