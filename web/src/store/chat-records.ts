@@ -49,6 +49,8 @@ export interface MessageRecord {
   content: string | ContentPart[];
   streaming?: boolean;
   thinking?: boolean;
+  /** The reply was still arriving when the program ended; its text is what had arrived. */
+  interrupted?: boolean;
   isError?: boolean;
   model?: string;
   tools?: ToolCallRecord[];

@@ -22,11 +22,18 @@ import {
   type SessionRecord,
 } from './chat-records';
 import { assembleContext } from './chat-context';
-import { restoreFromBackupIfLost } from './chat-startup';
+import { normaliseChatData } from './chat-normalise';
+import {
+  finishInterruptedReplies,
+  forgetDeletion,
+  recordDeletion,
+  restoreFromBackupIfLost,
+} from './chat-startup';
 import { useAppConfig } from './config';
 import { startOrphanFileCleanup } from './orphan-cleanup';
 import { createPersistStore } from './persist';
 import { keyValueStorage, persistedStoreStorage } from './storage';
+import { flushBackup } from './backup-schedule';
 
 export * from './chat-records';
 
@@ -45,6 +52,8 @@ const initialChatState = {
   sessions: [createEmptySession(globalModelConfig())],
   currentSessionIndex: 0,
   lastInput: '',
+  /** Ids of sessions the user deleted lately, which a backup or sync must not bring back. */
+  deletedSessionIds: [] as string[],
 };
 
 export type ChatState = typeof initialChatState;
@@ -141,7 +150,14 @@ export const useChatStore = createPersistStore(
         }
 
         const previous = { currentSessionIndex, sessions: sessions.slice() };
-        set(() => ({ currentSessionIndex: nextIndex, sessions: remaining }));
+        set((state) => ({
+          currentSessionIndex: nextIndex,
+          sessions: remaining,
+          deletedSessionIds: recordDeletion(state.deletedSessionIds, deleted.id),
+        }));
+        // A deletion is stored at once, in the store and the backup alike: a program ended a
+        // moment later must not find the session in either copy.
+        persistDeletion();
 
         chatEffects().showToast(
           Locale.Home.DeleteToast,
@@ -150,7 +166,11 @@ export const useChatStore = createPersistStore(
             onClick() {
               if (fileDeletion !== undefined) clearTimeout(fileDeletion);
               fileDeletion = undefined;
-              set(() => previous);
+              set((state) => ({
+                ...previous,
+                deletedSessionIds: forgetDeletion(state.deletedSessionIds, deleted.id),
+              }));
+              persistDeletion();
             },
           },
           DELETE_UNDO_TOAST_MS,
@@ -243,23 +263,29 @@ export const useChatStore = createPersistStore(
       },
     };
     const get = () => ({ ..._get(), ...methods });
+    const persistDeletion = () => {
+      void persistedStoreStorage.flush(StoreKey.Chat);
+      if (!backupReady) return;
+      scheduleBackup(() => get().sessions);
+      void flushBackup();
+    };
     return methods;
   },
   {
     name: StoreKey.Chat,
     version: STORE_VERSION[StoreKey.Chat],
     // A stored list without sessions would leave nothing to show; keep the new session then.
+    // Replies still marked as arriving were cut off when the program ended: no request of this
+    // page is behind them.
     merge(persisted, current) {
-      const stored = (persisted ?? {}) as Partial<ChatState>;
-      const sessions =
-        Array.isArray(stored.sessions) && stored.sessions.length > 0
-          ? stored.sessions
-          : current.sessions;
+      const stored = normaliseChatData(persisted, globalModelConfig()) as unknown as ChatState;
+      finishInterruptedReplies(stored.sessions);
+      const sessions = stored.sessions.length > 0 ? stored.sessions : current.sessions;
       return { ...current, ...stored, sessions };
     },
     migrate(persistedState, version) {
       const { state, officeFileMoves } = migrateChatState(
-        persistedState,
+        normaliseChatData(persistedState, globalModelConfig()),
         version,
         globalModelConfig(),
       );
@@ -272,7 +298,7 @@ export const useChatStore = createPersistStore(
         pendingOfficeFileMoves = [];
         if (loaded) startOrphanFileCleanup(() => store.getState().sessions);
         // Unreadable stored data counts as lost too: the backup is then the only copy left.
-        await restoreFromBackupIfLost(store);
+        await restoreFromBackupIfLost(store, globalModelConfig());
       } finally {
         backupReady = true;
       }

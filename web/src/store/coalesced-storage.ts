@@ -5,6 +5,23 @@ export interface TextStorage {
   getItem(key: string): Promise<string | null>;
   setItem(key: string, text: string): Promise<void>;
   removeItem(key: string): Promise<void>;
+  /** The second copy of a key, tried when the first cannot be read. */
+  getMirror?(key: string): Promise<string | null>;
+}
+
+/** Told about a stored text that cannot be read, before anything may overwrite it. */
+export type UnreadableHandler = (key: string, text: string) => Promise<void>;
+
+/** A stored envelope, or nothing when the text is not one (torn by a crash, or foreign). */
+function parseEnvelope<S>(text: string): StorageValue<S> | undefined {
+  try {
+    const value: unknown = JSON.parse(text);
+    return typeof value === 'object' && value !== null && !Array.isArray(value)
+      ? (value as StorageValue<S>)
+      : undefined;
+  } catch {
+    return undefined;
+  }
 }
 
 type Timer = ReturnType<typeof setTimeout>;
@@ -31,11 +48,26 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
   constructor(
     private readonly target: TextStorage,
     private readonly minDelayMs = 250,
+    private readonly onUnreadable: UnreadableHandler = async () => {},
   ) {}
 
+  /**
+   * The stored envelope; an unreadable copy is handed to `onUnreadable` and the second copy
+   * tried. Rejects when neither can be read, so the store starts without loaded data.
+   */
   async getItem(name: string): Promise<StorageValue<S> | null> {
     const text = await this.target.getItem(name);
-    return text === null ? null : (JSON.parse(text) as StorageValue<S>);
+    if (text === null) return null;
+    const value = parseEnvelope<S>(text);
+    if (value) return value;
+    await this.onUnreadable(name, text);
+    const mirror = (await this.target.getMirror?.(name)) ?? null;
+    if (mirror !== null && mirror !== text) {
+      const fromMirror = parseEnvelope<S>(mirror);
+      if (fromMirror) return fromMirror;
+      await this.onUnreadable(name, mirror);
+    }
+    throw new Error(`stored data of ${name} cannot be read`);
   }
 
   setItem(name: string, value: StorageValue<S>): void {

@@ -1,6 +1,7 @@
 import { create, type StateCreator, type StoreApi, type UseBoundStore } from 'zustand';
 import { persist, type PersistOptions, type PersistStorage } from 'zustand/middleware';
 import { deepClone } from '../utils/clone';
+import { keepAside } from './kept-aside';
 import { persistedStoreStorage } from './storage';
 
 export interface PersistedFields {
@@ -63,17 +64,38 @@ export function createPersistStore<T extends object, M extends object>(
     }
   };
 
+  // A stored state that its migration or merge cannot read is copied aside first: the store
+  // then starts without it, and its next change replaces the stored text.
+  const keepAsideOnFailure =
+    <A extends unknown[], R>(run: (persisted: unknown, ...rest: A) => R) =>
+    (persisted: unknown, ...rest: A): R => {
+      try {
+        return run(persisted, ...rest);
+      } catch (error) {
+        let text: string;
+        try {
+          text = JSON.stringify({ state: persisted, version: options.version });
+        } catch {
+          text = String(persisted);
+        }
+        void keepAside(options.name, text);
+        throw error;
+      }
+    };
+  const mergeStored =
+    options.merge ?? ((persisted, current) => ({ ...current, ...(persisted as object) }));
+
   const persistOptions: PersistOptions<PersistedState<T, M>> = {
     name: options.name,
     version: options.version,
     storage: persistedStoreStorage as PersistStorage<PersistedState<T, M>>,
     // Absent keys, not undefined ones: the middleware's defaults must stay in place.
     ...(options.migrate && {
-      migrate: options.migrate as PersistOptions<PersistedState<T, M>>['migrate'],
+      migrate: keepAsideOnFailure(options.migrate) as PersistOptions<
+        PersistedState<T, M>
+      >['migrate'],
     }),
-    ...(options.merge && {
-      merge: options.merge as PersistOptions<PersistedState<T, M>>['merge'],
-    }),
+    merge: keepAsideOnFailure(mergeStored) as PersistOptions<PersistedState<T, M>>['merge'],
     onRehydrateStorage: () => (_state, error) => {
       // Deferred so that `store` is assigned even if storage answers synchronously.
       queueMicrotask(() => {

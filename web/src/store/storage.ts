@@ -3,6 +3,7 @@ import { KEYVAL_TARGET } from '../utils/keyval-target';
 import { registerPendingWrites } from '../utils/pending-writes';
 import { pageLocalStorage } from '../utils/safe-local-storage';
 import { CoalescedJsonStorage } from './coalesced-storage';
+import { keepAside, noteUnreadable } from './kept-aside';
 
 export { KEYVAL_TARGET };
 
@@ -12,8 +13,12 @@ export { KEYVAL_TARGET };
  */
 export class KeyValueStorage {
   private readonly local = pageLocalStorage();
+  // Keys whose IndexedDB copy could not be read while the mirror held nothing: whatever that
+  // copy holds is kept as it is rather than replaced by this run's data.
+  private readonly unreadable = new Set<string>();
 
   async getItem(key: string): Promise<string | null> {
+    let failed = false;
     try {
       const value = await idbGet<string>(KEYVAL_TARGET, key);
       if (value) {
@@ -25,8 +30,18 @@ export class KeyValueStorage {
         return value;
       }
     } catch (error) {
+      failed = true;
       console.warn('[KivoAPI] đọc IndexedDB thất bại, thử fallback localStorage:', error);
     }
+    const mirror = await this.getMirror(key);
+    if (failed && mirror === null) {
+      this.unreadable.add(key);
+      noteUnreadable(key);
+    }
+    return mirror;
+  }
+
+  async getMirror(key: string): Promise<string | null> {
     try {
       return this.local.getItem(key);
     } catch {
@@ -37,7 +52,7 @@ export class KeyValueStorage {
   /** Writes both copies; the load guard is the caller's (see `CoalescedJsonStorage`). */
   async setItem(key: string, text: string): Promise<void> {
     try {
-      await idbPut(KEYVAL_TARGET, key, text);
+      if (!this.unreadable.has(key)) await idbPut(KEYVAL_TARGET, key, text);
     } catch (error) {
       console.error('[KivoAPI] ghi IndexedDB thất bại', error);
     }
@@ -78,5 +93,9 @@ export class KeyValueStorage {
 export const keyValueStorage = new KeyValueStorage();
 
 /** What the persisted stores write through: held back while their data changes quickly. */
-export const persistedStoreStorage = new CoalescedJsonStorage<unknown>(keyValueStorage);
+export const persistedStoreStorage = new CoalescedJsonStorage<unknown>(
+  keyValueStorage,
+  undefined,
+  keepAside,
+);
 registerPendingWrites(() => persistedStoreStorage.flushAll());

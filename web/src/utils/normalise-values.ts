@@ -87,7 +87,10 @@ export function keepMatchingTypes(incoming: PlainObject, reference: PlainObject)
     if (expected === null || expected === undefined) {
       kept[key] = value;
     } else if (isPlainObject(expected)) {
-      if (isPlainObject(value)) kept[key] = keepMatchingTypes(value, expected);
+      if (!isPlainObject(value)) continue;
+      const nested = keepMatchingTypes(value, expected);
+      // An object emptied by the check would replace the whole setting group in a merge.
+      if (Object.keys(nested).length > 0 || Object.keys(value).length === 0) kept[key] = nested;
     } else if (Array.isArray(expected)) {
       if (Array.isArray(value)) kept[key] = value;
     } else if (typeof value === typeof expected && !Array.isArray(value) && value !== null) {

@@ -69,3 +69,25 @@ export function mergeNewerPart(local: PlainRecord, remote: PlainRecord): void {
   }
   Object.assign(local, deepMerge(remote, local));
 }
+
+// Secrets that identify this installation's accounts: a file or a sync server may fill an empty
+// one, never replace one the user set here (the next request would go out with it).
+const CREDENTIAL = /(ApiKey|ApiSecret|SecretKey|SecretId|Token)$|^accessCode$/;
+
+const isSet = (value: unknown) => value !== undefined && value !== null && value !== '';
+
+/**
+ * Puts back every credential the local access part had, with the account record and the
+ * address that belong to it: an address from elsewhere would receive the local secret.
+ */
+export function keepLocalCredentials(merged: PlainRecord, local: PlainRecord): void {
+  const setHere = Object.keys(local).filter((key) => CREDENTIAL.test(key) && isSet(local[key]));
+  for (const key of setHere) merged[key] = local[key];
+  const prefixes = setHere.map((key) => key.replace(CREDENTIAL, ''));
+  for (const key of Object.keys(local)) {
+    if (!key.endsWith('Url')) continue;
+    const prefix = key.slice(0, -'Url'.length);
+    if (prefixes.includes(prefix)) merged[key] = local[key];
+  }
+  if (isSet(local.kivoapiToken) && 'kivoapiUser' in local) merged.kivoapiUser = local.kivoapiUser;
+}

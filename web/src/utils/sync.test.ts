@@ -147,11 +147,14 @@ describe('merging prompts, masks and settings', () => {
     });
     const merged = mergeAppState(local, remote);
 
-    expect(merged[StoreKey.Prompt].prompts).toEqual({
-      p1: { title: 'mine' },
-      p2: { title: 'new' },
-    });
-    expect(merged[StoreKey.Mask].masks).toEqual({ m1: { name: 'mine' }, m2: { name: 'new' } });
+    const prompts = merged[StoreKey.Prompt].prompts as Record<string, unknown>;
+    const masks = merged[StoreKey.Mask].masks as Record<string, unknown>;
+    expect(Object.keys(prompts).sort()).toEqual(['p1', 'p2']);
+    expect(prompts.p1).toEqual({ title: 'mine' });
+    expect(prompts.p2).toMatchObject({ title: 'new' });
+    expect(Object.keys(masks).sort()).toEqual(['m1', 'm2']);
+    expect(masks.m1).toEqual({ name: 'mine' });
+    expect(masks.m2).toMatchObject({ name: 'new' });
   });
 
   const older = {
@@ -214,7 +217,7 @@ describe('remote data that must not change anything', () => {
     expect(probe.pollutedConfig ?? probe.pollutedMask ?? probe.pollutedPrompt).toBeUndefined();
     const text = JSON.stringify(merged);
     expect(text).not.toMatch(/__proto__|constructor|prototype|polluted/);
-    expect(chatOf(merged).sessions[0].messages).toEqual([{ id: 'm', date: '' }]);
+    expect(chatOf(merged).sessions[0].messages).toMatchObject([{ id: 'm', date: '' }]);
   });
 
   it.each([
@@ -242,6 +245,114 @@ describe('remote data that must not change anything', () => {
       appState({ [StoreKey.Chat]: { sessions: [session('a', 1, [message('a2')])] } }),
     );
     expect(local).toEqual(before);
+  });
+});
+
+describe('hostile imported or remote state', () => {
+  const hostileSessions = [
+    { id: 'junk', lastUpdate: 5, topic: { not: 'text' }, messages: [null, 5, 'x'] },
+    {
+      id: 'cites',
+      lastUpdate: 4,
+      messages: [{ id: 'c', role: 'assistant', content: 'a', citations: [null] }],
+    },
+    5,
+    null,
+  ];
+
+  it('normalises sessions before they reach the stores', () => {
+    const merged = mergeAppState(
+      appState(),
+      appState({ [StoreKey.Chat]: { sessions: hostileSessions } }),
+    );
+    const sessions = chatOf(merged).sessions as unknown as Record<string, unknown>[];
+    expect(sessions.map((s) => s.id)).toEqual(['junk', 'cites']);
+    expect(typeof sessions[0].topic).toBe('string');
+    expect((sessions[0].messages as { content: string }[]).map((m) => m.content)).toEqual([
+      '5',
+      'x',
+    ]);
+    expect(sessions[0].mask).toMatchObject({ context: [], plugin: [] });
+    expect((sessions[1].messages as Record<string, unknown>[])[0]).not.toHaveProperty('citations');
+  });
+
+  it('does not bring back a session deleted here, and ends replies still arriving there', () => {
+    const local = appState({
+      [StoreKey.Chat]: { sessions: [], currentSessionIndex: 0, deletedSessionIds: ['gone'] },
+    });
+    const remote = appState({
+      [StoreKey.Chat]: {
+        sessions: [
+          session('gone', 9, [message('g1')]),
+          {
+            ...session('live', 8, []),
+            messages: [{ id: 'r', date: '', role: 'assistant', content: 'part', streaming: true }],
+          },
+        ],
+      },
+    });
+    const sessions = chatOf(mergeAppState(local, remote)).sessions;
+    expect(idsOf(sessions)).toEqual(['live']);
+    expect(sessions[0].messages[0]).toMatchObject({ streaming: false, interrupted: true });
+  });
+
+  it('drops settings of the wrong type and masks or prompts that are not records', () => {
+    const local = appState({
+      [StoreKey.Config]: { fontSize: 14, modelConfig: { model: 'm' }, lastUpdateTime: 1 },
+    });
+    const remote = appState({
+      [StoreKey.Config]: { fontSize: 'huge', modelConfig: { model: { x: 1 } }, lastUpdateTime: 9 },
+      [StoreKey.Mask]: { masks: { bad: 5, ok: { name: 'fine' } } },
+      [StoreKey.Prompt]: { prompts: { bad: null, ok: { title: 7, content: 'c' } } },
+    });
+    const merged = mergeAppState(local, remote);
+    expect(merged[StoreKey.Config]).toMatchObject({ fontSize: 14, modelConfig: { model: 'm' } });
+    expect(Object.keys(merged[StoreKey.Mask].masks as object)).toEqual(['ok']);
+    expect((merged[StoreKey.Prompt].prompts as Record<string, unknown>).ok).toMatchObject({
+      title: '',
+      content: 'c',
+    });
+    expect(Object.keys(merged[StoreKey.Prompt].prompts as object)).toEqual(['ok']);
+  });
+
+  it.each([
+    { what: 'the account token', field: 'kivoapiToken' },
+    { what: 'a provider key', field: 'openaiApiKey' },
+    { what: 'a provider secret', field: 'baiduSecretKey' },
+  ])('never replaces $what set here, even from a newer part', ({ field }) => {
+    const local = appState({
+      [StoreKey.Access]: {
+        [field]: 'mine',
+        kivoapiUrl: 'https://service.test/v1',
+        openaiUrl: 'https://openai.test',
+        baiduUrl: 'https://baidu.test',
+        kivoapiUser: { id: 1 },
+        lastUpdateTime: 1,
+      },
+    });
+    const remote = appState({
+      [StoreKey.Access]: {
+        [field]: 'theirs',
+        kivoapiUrl: 'https://elsewhere.test/v1',
+        openaiUrl: 'https://elsewhere.test',
+        baiduUrl: 'https://elsewhere.test',
+        kivoapiUser: { id: 2 },
+        lastUpdateTime: 9,
+      },
+    });
+    const access = mergeAppState(local, remote)[StoreKey.Access];
+    expect(access[field]).toBe('mine');
+    const prefix = field.replace(/(Token|ApiKey|SecretKey)$/, '');
+    expect(access[`${prefix}Url`]).toBe(local[StoreKey.Access][`${prefix}Url`]);
+  });
+
+  it('fills a credential that is empty here', () => {
+    const local = appState({ [StoreKey.Access]: { kivoapiToken: '', lastUpdateTime: 1 } });
+    const remote = appState({
+      [StoreKey.Access]: { kivoapiToken: 'theirs', kivoapiUser: { id: 2 }, lastUpdateTime: 9 },
+    });
+    const access = mergeAppState(local, remote)[StoreKey.Access];
+    expect(access).toMatchObject({ kivoapiToken: 'theirs', kivoapiUser: { id: 2 } });
   });
 });
 

@@ -6,7 +6,8 @@ import { useMaskStore } from '../store/mask';
 import { usePromptStore } from '../store/prompt';
 import { deepClone } from './clone';
 import { isRecord, withoutUnsafeKeys, type PlainRecord } from './deep-merge';
-import { mergeChatPart, mergeNewerPart, mergeRecordMap } from './sync-merge';
+import { normaliseIncomingState } from './sync-normalise';
+import { keepLocalCredentials, mergeChatPart, mergeNewerPart, mergeRecordMap } from './sync-merge';
 
 /** The stores whose state is synced, exported and imported, under their persist keys. */
 export const APP_STATE_KEYS = [
@@ -67,16 +68,18 @@ export function parseAppState(data: unknown): AppState {
 
 /**
  * The local state with a remote or imported one merged in. Works on a copy: a remote state
- * that is not usable throws before anything local could be half changed.
+ * that is not usable throws before anything local could be half changed. What came from
+ * outside is normalised first, and the account token and provider keys already set here stay.
  */
 export function mergeAppState(local: AppState, remote: unknown): AppState {
-  const incoming = parseAppState(remote);
+  const incoming = normaliseIncomingState(parseAppState(remote), local);
   const merged = deepClone(local);
   mergeChatPart(merged[StoreKey.Chat], incoming[StoreKey.Chat]);
   mergeRecordMap(merged[StoreKey.Prompt], incoming[StoreKey.Prompt], 'prompts');
   mergeRecordMap(merged[StoreKey.Mask], incoming[StoreKey.Mask], 'masks');
   mergeNewerPart(merged[StoreKey.Config], incoming[StoreKey.Config]);
   mergeNewerPart(merged[StoreKey.Access], incoming[StoreKey.Access]);
+  keepLocalCredentials(merged[StoreKey.Access], local[StoreKey.Access]);
   return merged;
 }
 
