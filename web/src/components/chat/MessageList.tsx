@@ -16,6 +16,7 @@ import {
   pagedWindowStart,
 } from '../../utils/message-window';
 import { isPreview } from './display-list';
+import { InterruptedNote, MessageBoundary } from './MessageBoundary';
 import { MessageItem, type MessageActions } from './MessageItem';
 import styles from './chat.module.css';
 
@@ -35,6 +36,13 @@ interface Props {
   onAtBottomChange(atBottom: boolean): void;
   onUserScrollIntent(): void;
   onRevertClear(): void;
+}
+
+// What a message's drawing depends on, so that a message that failed is tried again once it
+// changes (a streamed reply that grows, citations that arrive).
+function renderKey(message: MessageRecord): string {
+  const text = typeof message.content === 'string' ? message.content.length : -1;
+  return `${text}:${message.citations?.length ?? 0}:${message.streaming ? 1 : 0}`;
 }
 
 /** The session's messages, drawn in a window of at most 45, following new text. */
@@ -131,14 +139,19 @@ export const MessageList = forwardRef<MessageListHandle, Props>(function Message
           (offset > 0 || message.role === 'user');
         return (
           <div key={message.id} className={styles.messageSlot}>
-            <MessageItem
-              message={message}
-              showActions={showActions}
-              actions={actions}
-              fontSize={fontSize}
-              fontFamily={fontFamily}
-              narrow={narrow}
-            />
+            <MessageBoundary message={message} resetKey={renderKey(message)}>
+              <MessageItem
+                message={message}
+                showActions={showActions}
+                actions={actions}
+                fontSize={fontSize}
+                fontFamily={fontFamily}
+                narrow={narrow}
+              />
+            </MessageBoundary>
+            {message.interrupted && !message.streaming && (
+              <InterruptedNote onRetry={() => actions.retry(message)} />
+            )}
             {index === dividerAfter && (
               <div
                 className={styles.clearDivider}

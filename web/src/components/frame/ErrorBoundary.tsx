@@ -1,7 +1,10 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import Locale from '../../locales';
 import { showConfirm } from '../ui/confirm-store';
+import { ConfirmHost } from '../ui/ConfirmHost';
+import { Toaster } from '../ui/Toaster';
 import { exportAllData } from './export-all-data';
+import { KeptAsideNotice } from './KeptAsideNotice';
 import { useChatStore } from '../../store';
 import styles from './frame.module.css';
 
@@ -21,26 +24,54 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
     this.setState({ error, info });
   }
 
-  private clearAll = async () => {
-    if (!(await showConfirm(Locale.Settings.Danger.Reset.Confirm))) return;
+  private exportData = async () => {
     try {
       await exportAllData();
     } catch (error) {
-      console.error('[Chat] export before clearing failed', error);
+      console.error('[Chat] export from the error screen failed', error);
     }
+  };
+
+  private clearAll = async () => {
+    if (!(await showConfirm(Locale.Settings.Danger.Reset.Confirm))) return;
+    await this.exportData();
     await useChatStore.getState().clearAllData();
   };
 
   render() {
-    if (!this.state.error) return this.props.children;
+    if (!this.state.error) {
+      return (
+        <>
+          {this.props.children}
+          <KeptAsideNotice />
+        </>
+      );
+    }
+    // The crashed tree held the page's confirmation and toasts: the error screen brings its own.
     return (
       <div className={styles.errorScreen} data-testid="error-screen">
         <h2>Oops, something went wrong!</h2>
         <pre>{String(this.state.error?.message ?? this.state.error)}</pre>
         <pre>{this.state.info?.componentStack}</pre>
-        <button className={styles.dangerButton} onClick={() => void this.clearAll()}>
-          {Locale.Settings.Danger.Clear.Title}
-        </button>
+        <div className={styles.errorActions}>
+          <button
+            className={styles.plainButton}
+            data-testid="error-export"
+            onClick={() => void this.exportData()}
+          >
+            {Locale.DataSafety.ExportAll}
+          </button>
+          <button
+            className={styles.dangerButton}
+            data-testid="error-clear"
+            onClick={() => void this.clearAll()}
+          >
+            {Locale.Settings.Danger.Clear.Title}
+          </button>
+        </div>
+        <KeptAsideNotice />
+        <ConfirmHost />
+        <Toaster />
       </div>
     );
   }
