@@ -54,6 +54,16 @@ describe('Markdown', () => {
     expect(container.textContent).toContain('<b>bold?</b>');
   });
 
+  it('keeps prices as text and shows a formula inside a line in display style', () => {
+    const { container } = render(
+      <Markdown content={'Basic is $5 and pro $10.\n\nSo \\[E=mc^2\\] and $x^2$ hold.'} />,
+    );
+    const paragraphs = container.querySelectorAll('p');
+    expect(paragraphs[0].textContent).toBe('Basic is $5 and pro $10.');
+    expect(paragraphs[1].querySelectorAll('.katex-display .katex')).toHaveLength(1);
+    expect(paragraphs[1].querySelectorAll('.katex')).toHaveLength(2);
+  });
+
   it('shows a broken formula as KaTeX error text and keeps the rest', () => {
     const { container } = render(<Markdown content={'ok $\\frac{1}{$ after'} />);
     expect(container.textContent).toContain('after');

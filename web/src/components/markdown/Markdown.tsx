@@ -4,8 +4,8 @@ import rehypeHighlight from 'rehype-highlight';
 import rehypeKatex from 'rehype-katex';
 import remarkBreaks from 'remark-breaks';
 import remarkGfm from 'remark-gfm';
-import remarkMath from 'remark-math';
 import { rehypeCitationMarkers } from '../../utils/citation-markers';
+import { remarkDollarMath } from '../../utils/dollar-math';
 import { prepareMarkdown, splitTopLevelBlocks } from '../../utils/markdown-text';
 import { remarkRawHtmlAsText } from '../../utils/raw-html-as-text';
 import { Spinner } from '../ui/Spinner';
@@ -14,7 +14,7 @@ import { HIGHLIGHT_LANGUAGES } from './highlight';
 import { linkKind } from './media-links';
 import { PreCode } from './PreCode';
 
-const remarkPlugins = [remarkGfm, remarkMath, remarkBreaks, remarkRawHtmlAsText];
+const remarkPlugins = [remarkGfm, remarkDollarMath, remarkBreaks, remarkRawHtmlAsText];
 const rehypePlugins: ComponentProps<typeof ReactMarkdown>['rehypePlugins'] = [
   [rehypeKatex, { strict: 'ignore', throwOnError: false }],
   [rehypeHighlight, { detect: false, languages: HIGHLIGHT_LANGUAGES }],
