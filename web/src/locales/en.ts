@@ -84,6 +84,11 @@ const en = {
     Rename: 'Rename Chat',
     DeleteMessageToast: 'Message deleted',
     Revert: 'Revert',
+    LongText: {
+      Notice: (length: number) =>
+        `This message is very long (${length.toLocaleString('en-US')} characters), so it is shown as plain text.`,
+      Render: 'Render as Markdown',
+    },
     ImageGen: {
       Generating: 'Generating image',
       Failed: 'Image generation failed',

@@ -77,6 +77,11 @@ const vi: PartialLocaleType = {
     Rename: 'Đổi tên cuộc trò chuyện',
     DeleteMessageToast: 'Đã xóa tin nhắn',
     Revert: 'Hoàn tác',
+    LongText: {
+      Notice: (length: number) =>
+        `Tin nhắn này rất dài (${length.toLocaleString('vi-VN')} ký tự) nên được hiển thị dưới dạng văn bản thuần.`,
+      Render: 'Hiển thị dạng Markdown',
+    },
     ImageGen: {
       Generating: 'Đang tạo ảnh',
       Failed: 'Tạo ảnh thất bại',

@@ -1,4 +1,4 @@
-import { cleanup, render } from '@testing-library/react';
+import { cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
 // Counts what the Markdown library is asked to parse.
@@ -26,6 +26,7 @@ vi.mock('mermaid', () => ({
 
 const { Markdown } = await import('./Markdown');
 const { DETECTION_DELAY_MS } = await import('./PreCode');
+const { PLAIN_TEXT_FROM, plainTextChunks } = await import('./LongText');
 
 afterEach(cleanup);
 
@@ -116,5 +117,57 @@ describe('Markdown', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+
+  it('shows a very long message as plain text until asked to render its Markdown', () => {
+    const head = '# Title\n\n**bold** and $x^2$\n\n';
+    const content = head + 'x'.repeat(PLAIN_TEXT_FROM);
+    parsed.length = 0;
+    const { container, getByRole } = render(<Markdown content={content} />);
+    expect(parsed).toEqual([]);
+    expect(container.querySelector('h1, strong, .katex')).toBeNull();
+    expect(container.textContent).toContain(head.trim());
+    expect(container.textContent?.length).toBeGreaterThan(content.length);
+
+    fireEvent.click(getByRole('button'));
+    expect(container.querySelector('h1')?.textContent).toBe('Title');
+    expect(container.querySelector('strong')).not.toBeNull();
+    expect(container.querySelector('.katex')).not.toBeNull();
+  });
+
+  it('keeps a message just below the plain-text size as Markdown', () => {
+    const { container } = render(
+      <Markdown content={'**bold** ' + 'x'.repeat(PLAIN_TEXT_FROM - 10)} />,
+    );
+    expect(container.querySelector('strong')).not.toBeNull();
+  });
+});
+
+describe('plainTextChunks', () => {
+  const text = (parts: [string, number][]) => parts.map(([c, n]) => c.repeat(n)).join('');
+
+  it.each([
+    ['short text', text([['a', 10]]), [10]],
+    ['no line breaks', text([['a', 40_000]]), [16_384, 16_384, 7_232]],
+    // The break just after a piece's size ends it, and is not kept.
+    [
+      'a line break soon after',
+      text([
+        ['a', 16_400],
+        ['\n', 1],
+        ['b', 100],
+      ]),
+      [16_400, 100],
+    ],
+  ])('%s', (_name, input, lengths) => {
+    const chunks = plainTextChunks(input);
+    expect(chunks.map((c) => c.length)).toEqual(lengths);
+    expect(chunks.join('').length + (input.match(/\n/g)?.length ?? 0)).toBe(input.length);
+  });
+
+  it('keeps the pieces before the end as the text grows', () => {
+    const first = plainTextChunks('a'.repeat(50_000));
+    const grown = plainTextChunks('a'.repeat(50_000) + 'b'.repeat(30_000));
+    expect(grown.slice(0, first.length - 1)).toEqual(first.slice(0, -1));
   });
 });

@@ -1,4 +1,4 @@
-import { memo, useMemo, type ComponentProps, type MouseEventHandler } from 'react';
+import { memo, useMemo, useState, type ComponentProps, type MouseEventHandler } from 'react';
 import ReactMarkdown, { type Components } from 'react-markdown';
 import rehypeHighlight from 'rehype-highlight';
 import rehypeKatex from 'rehype-katex';
@@ -11,6 +11,7 @@ import { remarkRawHtmlAsText } from '../../utils/raw-html-as-text';
 import { Spinner } from '../ui/Spinner';
 import { FoldableCode } from './FoldableCode';
 import { HIGHLIGHT_LANGUAGES } from './highlight';
+import { LongText, PLAIN_TEXT_FROM } from './LongText';
 import { linkKind } from './media-links';
 import { PreCode } from './PreCode';
 
@@ -71,7 +72,8 @@ const CROSS_BLOCK_DEFINITION = /^ {0,3}\[[^\]\n]+\]:/m;
  * only its growing last block is parsed again, and finished blocks keep their rendering, so
  * the cost of an update does not grow with the answer, and the answer's end does not render
  * it all again. A text with link definitions or footnotes is rendered whole, since those may
- * span blocks (while streaming, blocks still win: it is rendered whole once finished).
+ * span blocks (while streaming, blocks still win: it is rendered whole once finished). A very
+ * long text is shown as plain text until the user asks for its Markdown.
  */
 export const MarkdownContent = memo(function MarkdownContent({
   content,
@@ -80,6 +82,14 @@ export const MarkdownContent = memo(function MarkdownContent({
   content: string;
   streaming?: boolean;
 }) {
+  const [asMarkdown, setAsMarkdown] = useState(false);
+  if (content.length >= PLAIN_TEXT_FROM && !asMarkdown) {
+    return <LongText content={content} onRender={() => setAsMarkdown(true)} />;
+  }
+  return <MarkdownBlocks content={content} streaming={streaming} />;
+});
+
+function MarkdownBlocks({ content, streaming }: { content: string; streaming?: boolean }) {
   const text = useMemo(() => prepareMarkdown(content), [content]);
   if (!streaming && CROSS_BLOCK_DEFINITION.test(text)) return <MarkdownBlock text={text} />;
   const blocks = splitTopLevelBlocks(text);
@@ -92,7 +102,7 @@ export const MarkdownContent = memo(function MarkdownContent({
       ))}
     </>
   );
-});
+}
 
 interface MarkdownProps {
   content: string;
