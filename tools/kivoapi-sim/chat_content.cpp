@@ -1,6 +1,7 @@
 #include "chat_content.h"
 
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace kivoapi_sim::content {
@@ -93,6 +94,18 @@ std::string long_answer() {
   }
   out << "\nThe end of the long answer.\n";
   return out.str();
+}
+
+std::string long_word(size_t bytes) {
+  std::string text;
+  text.reserve(bytes + 8);
+  char block[16];
+  for (unsigned n = 1; text.size() < bytes; ++n) {
+    std::snprintf(block, sizeof block, "w%07u", n);
+    text += block;
+  }
+  text.resize(bytes);
+  return text;
 }
 
 std::string long_markdown() {

@@ -12,6 +12,8 @@ std::string markdown_demo();
 
 // Many sections, long enough to stop half-way through.
 std::string long_answer();
+// `bytes` bytes without a blank: "w0000001w0000002…", cut at the size.
+std::string long_word(size_t bytes);
 // About 20,000 characters of Markdown with code, math, lists and tables in every section.
 std::string long_markdown();
 

@@ -55,6 +55,14 @@ class ReplyBuilder {
     }
   }
 
+  // Text in `count` pieces of equal size, none under `min_bytes`: for text without blanks.
+  void pieces(const std::string& value, size_t count, size_t min_bytes) {
+    size_t size = std::max(min_bytes, (value.size() + count - 1) / count);
+    for (size_t start = 0; start < value.size(); start += size) {
+      delta({{"content", value.substr(start, size)}});
+    }
+  }
+
   // A tool call as real streams send it: id, type and name first, then the arguments in
   // fragments cut at arbitrary byte positions (never inside a UTF-8 character).
   void tool_call(int index, const std::string& id, const std::string& name,
@@ -157,6 +165,14 @@ const ScenarioInfo* match_scenario(const std::string& user_text) {
     }
   }
   return nullptr;
+}
+
+size_t requested_long_word_bytes(const std::string& user_text) {
+  static const std::regex pattern("long word\\s+(\\d+)");
+  std::smatch match;
+  std::string text = lower_ascii(user_text);
+  if (!std::regex_search(text, match, pattern)) return 160000;
+  return std::clamp<size_t>(std::stoull(match[1].str().substr(0, 9)), 1, 8000000);
 }
 
 int requested_tool_rounds(const std::string& user_text) {
@@ -269,6 +285,10 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
        "about 20,000 characters of Markdown with code, math, lists and tables, for rendering "
        "benchmarks"},
       {"long", {"long answer"}, "a very long Markdown answer, for stopping"},
+      {"long-word",
+       {"long word"},
+       "\"long word N\": one word of N bytes (default 160,000, at most 8,000,000) without a "
+       "blank or a line break, in 64 pieces of at least 4 KB"},
       {"markdown",
        {"markdown"},
        "headings, lists, a table, code, inline and display math and a Mermaid diagram"},
@@ -391,6 +411,8 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
     out.text(content::long_markdown());
   } else if (reply.scenario == "long") {
     out.text(content::long_answer());
+  } else if (reply.scenario == "long-word") {
+    out.pieces(content::long_word(requested_long_word_bytes(request.last_user_text)), 64, 4096);
   } else if (reply.scenario == "markdown") {
     out.text(content::markdown_demo());
   } else {
