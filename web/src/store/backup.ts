@@ -2,6 +2,7 @@ import { BACKUP_DATABASE, BACKUP_KEY, BACKUP_MIRROR_KEY, BACKUP_OBJECT_STORE } f
 import { idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/indexeddb';
 import { pageLocalStorage } from '../utils/safe-local-storage';
 import type { SessionRecord } from './chat-records';
+import { keepAside } from './kept-aside';
 
 export interface ChatBackup {
   savedAt: number;
@@ -56,9 +57,16 @@ export async function writeBackup(sessions: SessionRecord[]): Promise<void> {
   }
 }
 
-function parseUsable(text: unknown): ChatBackup | undefined {
+function parseUsable(text: unknown, copy: string): ChatBackup | undefined {
   if (typeof text !== 'string') return undefined;
-  const parsed = JSON.parse(text) as ChatBackup | null;
+  let parsed: ChatBackup | null;
+  try {
+    parsed = JSON.parse(text) as ChatBackup | null;
+  } catch (error) {
+    // The next backup replaces this copy: keep what it held first.
+    void keepAside(copy, text);
+    throw error;
+  }
   if (parsed && typeof parsed === 'object' && Array.isArray(parsed.sessions)) {
     if (parsed.sessions.length > 0) return parsed;
   }
@@ -68,13 +76,13 @@ function parseUsable(text: unknown): ChatBackup | undefined {
 /** The backup from the primary copy, else from the mirror; nothing when neither holds sessions. */
 export async function readBackup(): Promise<ChatBackup | undefined> {
   try {
-    const fromPrimary = parseUsable(await idbGet<string>(BACKUP_TARGET, BACKUP_KEY));
+    const fromPrimary = parseUsable(await idbGet<string>(BACKUP_TARGET, BACKUP_KEY), BACKUP_KEY);
     if (fromPrimary) return fromPrimary;
   } catch (error) {
     console.error('[KivoAPI] đọc bản sao lưu (IndexedDB) thất bại', error);
   }
   try {
-    return parseUsable(pageLocalStorage().getItem(BACKUP_MIRROR_KEY));
+    return parseUsable(pageLocalStorage().getItem(BACKUP_MIRROR_KEY), BACKUP_MIRROR_KEY);
   } catch (error) {
     console.error('[KivoAPI] đọc backup chat thất bại', error);
     return undefined;

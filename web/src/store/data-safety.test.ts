@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BACKUP_MIRROR_KEY, StoreKey } from '../constants';
-import { getKeyval, putKeyval, resetStorage, seedEnvelope } from '../utils/test-page';
+import { getKeyval, putKeyval, resetStorage, seedEnvelope, settle } from '../utils/test-page';
 import { readBackup, writeBackup } from './backup';
 import type { SessionRecord } from './chat-records';
 import { loadChatPage } from './chat-test-page';
@@ -108,22 +108,28 @@ describe('unreadable stored data', () => {
   it('is kept aside before anything overwrites it, and the user is told', async () => {
     await putKeyval(StoreKey.Chat, torn);
     localStorage.setItem(StoreKey.Chat, torn);
-    localStorage.setItem(BACKUP_MIRROR_KEY, '{"savedAt": 1, "sessions": [');
+    const tornBackup = '{"savedAt": 1, "sessions": [';
+    localStorage.setItem(BACKUP_MIRROR_KEY, tornBackup);
 
     const page = await loadChatPage();
     const { useKeptAside, KEPT_ASIDE_PREFIX } = await import('./kept-aside');
     expect(useKeptAside.getState().entries).toEqual([
       expect.objectContaining({ source: StoreKey.Chat, text: torn }),
+      expect.objectContaining({ source: BACKUP_MIRROR_KEY, text: tornBackup }),
     ]);
 
     const [first] = page.useChatStore.getState().sessions;
     page.useChatStore.getState().updateTargetSession(first, (s) => (s.topic = 'new'));
-    await briefly();
+    await settle();
 
     const { entries } = useKeptAside.getState();
-    const key = `${KEPT_ASIDE_PREFIX}${StoreKey.Chat}:${entries[0].keptAt}`;
-    expect(await getKeyval(key)).toBe(torn);
-    expect(localStorage.getItem(key)).toBe(torn);
+    for (const entry of entries) {
+      const key = `${KEPT_ASIDE_PREFIX}${entry.source}:${entry.keptAt}`;
+      expect(await getKeyval(key)).toBe(entry.text);
+      expect(localStorage.getItem(key)).toBe(entry.text);
+    }
+    // The backup of the new state did replace the torn copy, which survives only aside.
+    expect(localStorage.getItem(BACKUP_MIRROR_KEY)).not.toBe(tornBackup);
     const { keptAsideDocument } = await import('./kept-aside');
     expect(JSON.parse(keptAsideDocument()).keptAside[0].text).toBe(torn);
   });

@@ -31,7 +31,7 @@ export async function keepAside(source: string, text: string): Promise<void> {
   const entry: KeptAsideEntry = { source, keptAt: Date.now(), text };
   useKeptAside.setState((s) => ({ entries: [...s.entries, entry] }));
   const key = `${KEPT_ASIDE_PREFIX}${source}:${entry.keptAt}`;
-  console.error('[KivoAPI] dữ liệu không đọc được, đã giữ lại dưới khoá', key);
+  console.warn('[KivoAPI] dữ liệu không đọc được, đã giữ lại dưới khoá', key);
   try {
     pageLocalStorage().setItem(key, text);
   } catch {
