@@ -127,6 +127,11 @@ export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
       return mkdtempSync(join(scratch, 'data-'));
     },
 
+    /** Stops the simulator, as when the service goes down; the program keeps its address. */
+    async stopSimulator() {
+      await stopProcess(sim?.child);
+    },
+
     /** URLs the program asked the browser to open so far. */
     openedUrls() {
       return existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : [];

@@ -40,6 +40,23 @@ TEST_F(SimTest, EveryApiCallNeedsAValidToken) {
   }
 }
 
+TEST_F(SimTest, RevokeTokenScenarioRefusesThatTokenFromThenOn) {
+  std::string token = sim_.device_login()["token"];
+  std::string other = sim_.device_login("other@kivoapi.local")["token"];
+  ASSERT_EQ(sim_.client(token)->Get("/v1/usage")->status, 200);
+
+  auto revoked = sim_.post_json("/chat/completions",
+                                chat_body({user_message("please revoke token")}, true), token);
+  EXPECT_EQ(revoked->status, 401);
+  for (const char* path : {"/v1/usage", "/v1/models"}) {
+    EXPECT_EQ(sim_.client(token)->Get(path)->status, 401) << path;
+    EXPECT_EQ(sim_.client(other)->Get(path)->status, 200) << path;
+  }
+  // Signing in again gives a token that works.
+  std::string fresh = sim_.device_login()["token"];
+  EXPECT_EQ(sim_.client(fresh)->Get("/v1/usage")->status, 200);
+}
+
 TEST_F(SimTest, ModelListCarriesIdsNamesAndReasoningDefaults) {
   auto models = sim_.get_json("/models");
   ASSERT_TRUE(models["data"].is_array());

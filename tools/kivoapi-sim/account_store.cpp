@@ -132,6 +132,12 @@ void AccountStore::bind_token(const std::string& token, std::int64_t account_id)
   save_locked();
 }
 
+void AccountStore::revoke_token(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  token_digests_.erase(token_digest(token));
+  save_locked();
+}
+
 Account AccountStore::charge(std::int64_t account_id, std::int64_t cost_micros) {
   std::lock_guard lock(mutex_);
   Account& account = accounts_.at(account_id);

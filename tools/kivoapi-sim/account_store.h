@@ -39,6 +39,8 @@ class AccountStore {
   // A fresh random token bound to the account; only its digest is kept.
   std::string issue_token(std::int64_t account_id);
   void bind_token(const std::string& token, std::int64_t account_id);
+  // The token no longer opens its account, as after a sign-out elsewhere.
+  void revoke_token(const std::string& token);
 
   // Takes cost_micros from the balance (never below zero) and adds it to the spent total.
   Account charge(std::int64_t account_id, std::int64_t cost_micros);

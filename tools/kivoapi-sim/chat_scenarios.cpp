@@ -255,11 +255,38 @@ void plan_office(const std::string& kind, const ChatRequestView& request,
   reply.finish_reason = "tool_calls";
 }
 
+// Pages a model may write that must not harm the program showing them.
+std::string preview_answer(const std::string& scenario) {
+  std::string page;
+  if (scenario == "html-loop") {
+    page =
+        "<!DOCTYPE html>\n<html><head><title>Busy preview</title></head>\n<body><p>Counting "
+        "for ever.</p><script>let n = 0; while (true) { n++; }</script></body></html>";
+  } else if (scenario == "alert-loop") {
+    page =
+        "<!DOCTYPE html>\n<html><head><title>Alert preview</title></head>\n<body><script>for "
+        "(;;) { alert('Again'); }</script></body></html>";
+  } else {
+    page =
+        "<!DOCTYPE html>\n<html><head><title>Link preview</title><style>a { display: block; "
+        "width: 100vw; height: 100vh; font-size: 40px; }</style></head>\n<body style=\"margin: "
+        "0\"><a href=\"https://example.invalid/from-preview\">Open the page</a></body></html>";
+  }
+  std::string text = "Here is the page:\n\n```html\n" + page + "\n```\n";
+  if (scenario == "html-links")
+    text = "Read [the guide](https://example.invalid/from-chat) first.\n\n" + text;
+  return text;
+}
+
 }  // namespace
 
 const std::vector<ScenarioInfo>& scenario_catalog() {
   static const std::vector<ScenarioInfo> catalog = {
       {"error-401", {"error 401"}, "HTTP 401 with a JSON error (invalid token)"},
+      {"revoke-token",
+       {"revoke token"},
+       "revokes the token the request carries, then HTTP 401 as for an invalid token: every "
+       "later request with it is refused until the account signs in again"},
       {"error-429", {"error 429"}, "HTTP 429 with a JSON error and Retry-After"},
       {"error-500", {"error 500"}, "HTTP 500 with a JSON error"},
       {"empty-stream", {"empty stream"}, "a 200 event stream holding only [DONE]"},
@@ -292,6 +319,12 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
       {"markdown",
        {"markdown"},
        "headings, lists, a table, code, inline and display math and a Mermaid diagram"},
+      {"html-loop", {"html loop"}, "an html code block whose script never ends (a busy loop)"},
+      {"alert-loop", {"alert loop"}, "an html code block that calls alert() for ever"},
+      {"html-links",
+       {"html links"},
+       "a Markdown link to https://example.invalid/from-chat and an html code block whose page "
+       "is one big link to https://example.invalid/from-preview"},
   };
   return catalog;
 }
@@ -342,7 +375,7 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
     return reply;
   }
 
-  if (reply.scenario == "error-401") {
+  if (reply.scenario == "error-401" || reply.scenario == "revoke-token") {
     reply.kind = ChatReply::Kind::kError;
     reply.status = 401;
     reply.error_body =
@@ -415,6 +448,9 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
     out.pieces(content::long_word(requested_long_word_bytes(request.last_user_text)), 64, 4096);
   } else if (reply.scenario == "markdown") {
     out.text(content::markdown_demo());
+  } else if (reply.scenario == "html-loop" || reply.scenario == "alert-loop" ||
+             reply.scenario == "html-links") {
+    out.text(preview_answer(reply.scenario));
   } else {
     plan_default(request, context, out);
   }

@@ -127,6 +127,7 @@ void register_chat_routes(httplib::Server& server, SimContext& context) {
 
     switch (reply->kind) {
       case ChatReply::Kind::kError:
+        if (reply->scenario == "revoke-token") context.accounts.revoke_token(bearer_token(req));
         for (const auto& [name, value] : reply->headers) res.set_header(name, value);
         return send_json(res, reply->status, reply->error_body);
       case ChatReply::Kind::kPlainText: {
