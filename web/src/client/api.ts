@@ -81,7 +81,6 @@ export interface ProviderClient {
   path(subPath: string, ...rest: unknown[]): string;
   extractMessage(response: unknown): string | ContentPart[];
   imageModels?(): Promise<ModelEntry[]>;
-  imageGenerations?(...args: unknown[]): Promise<unknown>;
 }
 
 type ClientFactory = (context: RequestContext) => ProviderClient;
@@ -122,10 +121,6 @@ export class ClientApi {
     }
     return this.client;
   }
-
-  config() {}
-  prompts() {}
-  masks() {}
 
   share(messages: RequestMessage[], avatarUrl: string | null = null) {
     return shareToShareGPT(messages, avatarUrl);
