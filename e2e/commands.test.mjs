@@ -1,7 +1,7 @@
 // The native service commands as the page calls them through the bridge of the
 // real program, against the service simulator: one pass per command family.
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -27,9 +27,14 @@ describe('native service commands', () => {
   let app;
   let api;
   let auth;
+  // The program's download folder for this run (Downloads in USERPROFILE, then HOME).
+  let downloads;
 
   before(async () => {
-    env = await startEnvironment();
+    const profile = mkdtempSync(join(tmpdir(), 'kivo-e2e-profile-'));
+    downloads = join(profile, 'Downloads');
+    mkdirSync(downloads);
+    env = await startEnvironment({ env: { USERPROFILE: profile } });
     if (!env.simulatorUrl) throw new Error('the service simulator is not built');
     app = await env.launch();
     api = `${env.simulatorUrl}/v1`;
@@ -151,7 +156,17 @@ describe('native service commands', () => {
     assert.equal(usage.ok, true, usage.error);
     assert.ok(usage.value.used_files >= 1);
 
-    const folder = mkdtempSync(join(tmpdir(), 'kivo-e2e-download-'));
+    const outside = await app.invoke('download_file', {
+      baseUrl: api,
+      fileId,
+      filename: 'a.txt',
+      targetDir: mkdtempSync(join(tmpdir(), 'kivo-e2e-download-')),
+      authorization: auth,
+    });
+    assert.equal(outside.ok, false);
+    assert.match(outside.error, /^khong duoc ghi vao thu muc: /);
+
+    const folder = join(downloads, 'e2e');
     const downloaded = await app.invoke('download_file', {
       baseUrl: api,
       fileId,

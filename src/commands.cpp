@@ -96,9 +96,9 @@ const std::map<std::string, ServiceHandler>& serviceHandlers() {
 }  // namespace
 
 void registerServiceCommands(bridge::CommandTable& table, const ServiceConfig& config,
-                             UrlOpener openUrl) {
+                             UrlOpener openUrl, ChosenFolderCheck isChosenFolder) {
   net::HttpEngine* engine = &net::HttpEngine::shared();
-  ServiceContext service{config, engine};
+  ServiceContext service{config, engine, std::move(isChosenFolder)};
   StreamFetchContext stream{config, engine, &processRequestIds()};
   DeviceLoginContext login{config, engine, openUrl};
 

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "files.h"
@@ -30,11 +33,31 @@ std::string mimeTypeOf(const net::WholeResponse& response) {
   return *value;
 }
 
-// Writes the downloaded bytes and answers the call.
-void saveDownload(const Call& call, const std::string& body, const std::string& mimeType) {
-  std::string targetDir = trimmed(call.str("targetDir"));
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+  return folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
+}
+
+// The folder to write into, links and ".." resolved, or nullopt when it is neither the user's
+// download folder (or below it) nor a folder the user chose: the page must not be able to drop
+// files anywhere the user can write.
+std::optional<std::filesystem::path> allowedFolder(const ServiceContext& context,
+                                                   const std::string& targetDir) {
   std::filesystem::path folder =
       targetDir.empty() ? defaultDownloadDir() : std::filesystem::path(targetDir);
+  if (!folder.is_absolute()) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+  if (error) return std::nullopt;
+  std::filesystem::path downloads = std::filesystem::weakly_canonical(defaultDownloadDir(), error);
+  if (!error && isWithin(resolved, downloads)) return resolved;
+  if (context.isChosenFolder && context.isChosenFolder(resolved)) return resolved;
+  return std::nullopt;
+}
+
+// Writes the downloaded bytes and answers the call.
+void saveDownload(const Call& call, const std::filesystem::path& folder, const std::string& body,
+                  const std::string& mimeType) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
@@ -69,10 +92,17 @@ void downloadFile(const ServiceContext& context, const Call& call) {
     call.reject("Thieu file_id");
     return;
   }
-  auto request =
-      serviceRequest(context, "GET", *base + "/files/" + fileId, call.str("authorization"), 120s);
+  std::string targetDir = trimmed(call.str("targetDir"));
+  auto folder = allowedFolder(context, targetDir);
+  if (!folder) {
+    rejectWith(call, "khong duoc ghi vao thu muc: " + targetDir +
+                         " (chi thu muc Downloads hoac thu muc da chon)");
+    return;
+  }
+  auto request = serviceRequest(context, "GET", *base + "/files/" + pathSegment(fileId),
+                                call.str("authorization"), 120s);
   exchangeRaw(context, call, std::move(request),
-              "khong tai duoc file: ", [call](net::WholeResponse& response) {
+              "khong tai duoc file: ", [call, folder = *folder](net::WholeResponse& response) {
                 if (!isSuccess(response.status)) {
                   rejectWith(call, "Tai file that bai: HTTP " + std::to_string(response.status));
                   return;
@@ -81,7 +111,7 @@ void downloadFile(const ServiceContext& context, const Call& call) {
                   rejectWith(call, "khong doc duoc noi dung file: " + *response.readError);
                   return;
                 }
-                saveDownload(call, response.body, mimeTypeOf(response));
+                saveDownload(call, folder, response.body, mimeTypeOf(response));
               });
 }
 

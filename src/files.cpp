@@ -120,7 +120,8 @@ void deleteFile(const ServiceContext& context, const Call& call) {
     call.resolve(false);
     return;
   }
-  exchangeRaw(context, call, fileRequest(context, call, "DELETE", *base + "/files/" + fileId),
+  exchangeRaw(context, call,
+              fileRequest(context, call, "DELETE", *base + "/files/" + pathSegment(fileId)),
               "khong xoa duoc file: ", [call](net::WholeResponse& response) {
                 call.resolve(isSuccess(response.status));
               });

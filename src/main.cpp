@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "commands.h"
 #include "host_options.h"
 #include "service_config.h"
+#include "shell/file_access.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/open_url.h"
 
@@ -66,14 +68,20 @@ int main(int argc, char** argv) {
   }
   curl_global_init(CURL_GLOBAL_DEFAULT);
   auto commands = std::make_shared<kivo::bridge::CommandTable>();
-  kivo::registerServiceCommands(*commands, service, kivo::shell::openUrl);
+  // One record of the user's file choices for the page's file facilities and download_file.
+  auto files = std::make_shared<kivo::shell::FileAccess>(
+      kivo::shell::defaultReadRoots(executablePath(argv[0])));
+  kivo::registerServiceCommands(
+      *commands, service, kivo::shell::openUrl,
+      [files](const std::filesystem::path& folder) { return files->isChosenFolder(folder); });
 
   nlohmann::json pageConfig = {{"serviceOrigin", service.origin},
                                {"serviceApiBase", service.apiBase},
                                {"version", kivo::HostConfiguration::version()},
                                {"platform", "linux"},
                                {"arch", machineArch()}};
-  kivo::shell::ShellSetup setup{options, commands, pageConfig.dump(), executablePath(argv[0])};
+  kivo::shell::ShellSetup setup{options, commands, pageConfig.dump(), executablePath(argv[0]),
+                                files};
   try {
     return kivo::shell::runGtkShell(std::move(setup));
   } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,14 @@
 
 namespace kivo {
 
+// Whether the user chose `folder`, or a folder above it, in a dialog during this run.
+using ChosenFolderCheck = std::function<bool(const std::filesystem::path& folder)>;
+
 struct ServiceContext {
   ServiceConfig config;
   net::HttpEngine* engine;
+  // download_file writes into the user's download folder or a folder this says yes to.
+  ChosenFolderCheck isChosenFolder;
 };
 
 // A request through the pinned client: connect limit 10 s, the given overall

@@ -105,4 +105,24 @@ Json parseLenient(const std::string& body) {
   return parsed.is_discarded() ? Json() : parsed;
 }
 
+std::string pathSegment(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const bool dotsOnly = text == "." || text == "..";
+  std::string segment;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                 (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '~' ||
+                 (byte == '.' && !dotsOnly);
+    if (plain) {
+      segment += c;
+    } else {
+      segment += '%';
+      segment += kHex[byte >> 4];
+      segment += kHex[byte & 15];
+    }
+  }
+  return segment;
+}
+
 }  // namespace kivo

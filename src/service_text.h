@@ -41,4 +41,9 @@ bridge::Json parseLenient(const std::string& body);
 
 bool hasControlCharacter(std::string_view text);
 
+// `text` as one URL path segment: every byte but letters, digits and "-._~"
+// percent-encoded, and the dots of "." and ".." too, so that an id can never
+// reach another path.
+std::string pathSegment(std::string_view text);
+
 }  // namespace kivo

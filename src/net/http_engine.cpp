@@ -46,6 +46,8 @@ struct HttpEngine::Transfer {
   char errorBuffer[CURL_ERROR_SIZE] = {};
   ResponseHeadParser headParser;
   bool headDelivered = false;
+  std::size_t bodyBytes = 0;
+  bool bodyTooLarge = false;
 
   Transfer(HttpRequest r, TransferHandlers h)
       : request(std::move(r)), handlers(std::move(h)), headParser(request.client.followRedirects) {}
@@ -56,9 +58,12 @@ struct HttpEngine::Transfer {
     curl_slist_free_all(connectToList);
   }
 
-  void deliverHead(const ResponseHead& head) {
+  void deliverHead(ResponseHead head) {
     if (headDelivered) return;
     headDelivered = true;
+    char* url = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+    head.url = url ? url : request.url;
     if (handlers.onHead) handlers.onHead(head);
   }
 
@@ -77,6 +82,12 @@ struct HttpEngine::Transfer {
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto* transfer = static_cast<Transfer*>(self);
     size_t length = size * count;
+    std::size_t cap = transfer->request.client.maxBodyBytes;
+    if (cap && length > cap - std::min(cap, transfer->bodyBytes)) {
+      transfer->bodyTooLarge = true;
+      return 0;  // curl ends the transfer with a write error
+    }
+    transfer->bodyBytes += length;
     try {
       if (!transfer->headDelivered) transfer->deliverHead(transfer->headParser.current());
       if (transfer->handlers.onData) transfer->handlers.onData(std::string_view(data, length));
@@ -114,6 +125,9 @@ struct HttpEngine::Transfer {
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.client.totalTimeout.count()));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, r.client.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, r.client.maxRedirects);
+    if (r.client.maxBodyBytes)
+      curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(r.client.maxBodyBytes));
     for (const auto& entry : r.client.connectTo)
       connectToList = curl_slist_append(connectToList, entry.c_str());
     if (connectToList) curl_easy_setopt(easy, CURLOPT_CONNECT_TO, connectToList);
@@ -190,7 +204,10 @@ void HttpEngine::finish(void* easy, int result) {
 
   auto code = static_cast<CURLcode>(result);
   std::optional<std::string> error;
-  if (code != CURLE_OK) {
+  if (transfer->bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+    error = "the response body is larger than " +
+            std::to_string(transfer->request.client.maxBodyBytes) + " bytes";
+  } else if (code != CURLE_OK) {
     error = transfer->errorBuffer[0] ? std::string(transfer->errorBuffer)
                                      : std::string(curl_easy_strerror(code));
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ struct ClientOptions {
   std::chrono::milliseconds totalTimeout{0};    // 0: no overall limit
   bool followRedirects = true;
   long maxRedirects = 10;
+  std::size_t maxBodyBytes = 0;  // 0: no limit; past it the transfer ends with an error
 };
 
 struct HttpRequest {
@@ -36,6 +38,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 struct ResponseHead {
   long status = 0;
   HeaderList headers;  // names lower-cased, in arrival order
+  std::string url;     // the URL that answered, after any redirects
 };
 
 }  // namespace kivo::net

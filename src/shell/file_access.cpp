@@ -1,5 +1,6 @@
 #include "shell/file_access.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -37,6 +38,21 @@ std::optional<std::string> FileAccess::checkWrite(const std::string& path) const
   if (!writable_.count(normalized(path)))
     return "writing " + path + " is not allowed: choose the file in a save dialog first";
   return std::nullopt;
+}
+
+bool FileAccess::isChosenFolder(const std::string& folder) const {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(folder, ec);
+  if (ec || !resolved.is_absolute()) return false;
+  std::lock_guard lock(mutex_);
+  for (const auto& path : writable_) {
+    fs::path chosen = fs::weakly_canonical(fs::path(path).parent_path(), ec);
+    if (ec) continue;
+    auto [chosenEnd, at] =
+        std::mismatch(chosen.begin(), chosen.end(), resolved.begin(), resolved.end());
+    if (chosenEnd == chosen.end()) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> FileAccess::checkRead(const std::string& path) const {

@@ -20,6 +20,9 @@ class FileAccess {
 
   // Error text, or nullopt when `path` may be written.
   std::optional<std::string> checkWrite(const std::string& path) const;
+  // Whether `folder` is, or lies below, the folder of a path the user picked in
+  // a save dialog: the user chose that place for files of this program.
+  bool isChosenFolder(const std::string& folder) const;
   // Error text, or nullopt when `path` may be read (after resolving links and "..").
   std::optional<std::string> checkRead(const std::string& path) const;
 

@@ -1,111 +1,118 @@
 #include "shell/http_facility.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <cctype>
 #include <memory>
 
+#include "net/fetch_whole.h"
+#include "net/http_syntax.h"
+#include "service_config.h"
+#include "utf8_text.h"
+
 namespace kivo::shell {
+
+using bridge::Answer;
+using bridge::ArgSpec;
+using bridge::ArgType;
+using bridge::Call;
+using bridge::Json;
+using namespace std::chrono_literals;
 
 namespace {
 
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
   return text;
 }
 
-struct Collected {
-  std::string body;
-  std::map<std::string, std::string> headers;
-};
-
-size_t onBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<Collected*>(user)->body.append(data, size * count);
-  return size * count;
-}
-
-size_t onHeader(char* data, size_t size, size_t count, void* user) {
-  auto* collected = static_cast<Collected*>(user);
-  std::string line(data, size * count);
-  if (line.rfind("HTTP/", 0) == 0) {
-    // A new response head (after a redirect) replaces the previous one.
-    collected->headers.clear();
-    return size * count;
-  }
-  auto colon = line.find(':');
-  if (colon == std::string::npos) return size * count;
-  std::string name = lower(line.substr(0, colon));
-  std::string value = line.substr(colon + 1);
-  value.erase(0, value.find_first_not_of(" \t"));
-  value.erase(value.find_last_not_of(" \t\r\n") + 1);
-  collected->headers[name] = value;
-  return size * count;
+std::chrono::milliseconds totalTimeout(const HttpFacilityRequest& request) {
+  if (!request.timeoutSecs || *request.timeoutSecs == 0) return kHttpFacilityDefaultTimeout;
+  auto longest = static_cast<std::uint64_t>(kHttpFacilityLongestTimeout.count());
+  return std::chrono::seconds(std::min(*request.timeoutSecs, longest));
 }
 
 }  // namespace
 
-std::optional<std::string> checkHttpFacilityUrl(const std::string& url) {
+std::optional<std::string> checkHttpFacilityRequest(const HttpFacilityRequest& request) {
+  const std::string& url = request.url;
   std::string scheme = lower(url.substr(0, url.find(':')));
   if (url.find("://") == std::string::npos || (scheme != "http" && scheme != "https"))
     return "url not allowed: only http and https requests can be made";
+  if (!net::isHttpToken(request.method))
+    return "invalid HTTP method \"" + printable(request.method) + "\"";
+  for (const auto& [name, value] : request.headers) {
+    if (!net::isHttpToken(name)) return "invalid HTTP header name \"" + printable(name) + "\"";
+    if (!net::isValidHeaderValue(value))
+      return "invalid value for HTTP header \"" + printable(name) + "\"";
+  }
   return std::nullopt;
 }
 
-void performHttpFacilityRequest(const HttpFacilityRequest& request,
-                                const std::function<void(bridge::Answer)>& done) {
-  if (auto error = checkHttpFacilityUrl(request.url)) {
+void performHttpFacilityRequest(net::HttpEngine& engine, const HttpFacilityRequest& request,
+                                std::function<void(Answer)> done) {
+  if (auto error = checkHttpFacilityRequest(request)) {
     done({false, nullptr, *error});
     return;
   }
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) {
-    done({false, nullptr, "cannot create an HTTP client"});
-    return;
-  }
-  Collected collected;
-  curl_slist* headers = nullptr;
-  for (const auto& [name, value] : request.headers)
-    headers = curl_slist_append(headers, (name + ": " + value).c_str());
-  CURL* h = curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-  if (request.method == "HEAD") curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
-  if (request.body) {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
-  }
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
-  if (request.timeoutSecs && *request.timeoutSecs > 0)
-    curl_easy_setopt(h, CURLOPT_TIMEOUT, *request.timeoutSecs);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &collected);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &collected);
-  CURLcode code = curl_easy_perform(h);
-  curl_slist_free_all(headers);
-  if (code != CURLE_OK) {
-    done({false, nullptr, std::string("request failed: ") + curl_easy_strerror(code)});
-    return;
-  }
-  long status = 0;
-  char* effective = nullptr;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
-  bridge::Json headerJson = bridge::Json::object();
-  for (const auto& [name, value] : collected.headers) headerJson[name] = value;
-  bridge::Json result = {{"status", status},
-                         {"headers", headerJson},
-                         {"data", std::move(collected.body)},
-                         {"url", effective ? effective : request.url}};
-  done({true, std::move(result), {}});
+  net::HttpRequest http;
+  http.method = request.method;
+  http.url = request.url;
+  http.headers = request.headers;
+  http.body = request.body;
+  http.client.connectTimeout = 10s;
+  http.client.totalTimeout = totalTimeout(request);
+  http.client.maxRedirects = 5;
+  http.client.maxBodyBytes = request.maxBodyBytes;
+  auto effectiveUrl = std::make_shared<std::string>(request.url);
+  net::TransferHandlers handlers;
+  auto response = std::make_shared<net::WholeResponse>();
+  handlers.onHead = [response, effectiveUrl](const net::ResponseHead& head) {
+    response->status = head.status;
+    response->headers = head.headers;
+    *effectiveUrl = head.url;
+  };
+  handlers.onData = [response](std::string_view piece) { response->body.append(piece); };
+  handlers.onDone = [response, effectiveUrl,
+                     done = std::move(done)](const std::optional<std::string>& error) {
+    if (error) {
+      done({false, nullptr, "request failed: " + *error});
+      return;
+    }
+    Json headers = Json::object();
+    for (const auto& [name, value] : response->headers)
+      headers[toValidUtf8(name)] = toValidUtf8(value);
+    done({true,
+          Json{{"status", response->status},
+               {"headers", std::move(headers)},
+               {"data", toValidUtf8(response->body)},
+               {"url", toValidUtf8(*effectiveUrl)}},
+          {}});
+  };
+  engine.start(std::move(http), std::move(handlers));
+}
+
+bridge::Command httpFacilityCommand(net::HttpEngine& engine) {
+  std::vector<ArgSpec> args = {{"url", ArgType::kString},
+                               {"method", ArgType::kString, true},
+                               {"headers", ArgType::kHeaderMap, true},
+                               {"body", ArgType::kString, true},
+                               {"timeout", ArgType::kUnsigned, true}};
+  return {"http.request", std::move(args), [&engine](Call call) {
+            HttpFacilityRequest request;
+            request.url = call.str("url");
+            request.method = call.optStr("method").value_or("GET");
+            if (call.args().contains("headers") && call.args()["headers"].is_object())
+              request.headers = call.headers("headers");
+            request.body = call.optStr("body");
+            request.timeoutSecs = call.optUint("timeout");
+            performHttpFacilityRequest(engine, request, [call](Answer answer) {
+              if (answer.ok)
+                call.resolve(std::move(answer.value));
+              else
+                call.reject(answer.error);
+            });
+          }};
 }
 
 }  // namespace kivo::shell

@@ -15,12 +15,14 @@ class CommandTableTest : public ::testing::Test {
  protected:
   CommandTableTest() {
     auto table = std::make_shared<bridge::CommandTable>();
-    registerServiceCommands(*table, ServiceConfig::fromOrigin("https://kivoapi.com", ""),
-                            [this](const std::string& url) -> std::optional<std::string> {
-                              std::lock_guard lock(mutex_);
-                              opened_.push_back(url);
-                              return openerError_;
-                            });
+    registerServiceCommands(
+        *table, ServiceConfig::fromOrigin("https://kivoapi.com", ""),
+        [this](const std::string& url) -> std::optional<std::string> {
+          std::lock_guard lock(mutex_);
+          opened_.push_back(url);
+          return openerError_;
+        },
+        nullptr);
     table_ = table;
     dispatcher_ =
         std::make_unique<bridge::Dispatcher>(table_, std::make_shared<bridge::WorkerPool>(2));

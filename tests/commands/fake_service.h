@@ -11,7 +11,8 @@ namespace kivo::test {
 
 struct SeenRequest {
   std::string method;
-  std::string path;
+  std::string path;    // percent-decoded
+  std::string target;  // as sent
   httplib::Headers headers;
   std::string body;
 };
@@ -21,7 +22,7 @@ class FakeService {
   FakeService() {
     auto record = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
-      last_ = SeenRequest{req.method, req.path, req.headers, req.body};
+      last_ = SeenRequest{req.method, req.path, req.target, req.headers, req.body};
       res.status = status_;
       for (const auto& [name, value] : extraHeaders_) res.set_header(name, value);
       res.set_content(answer_, contentType_);
@@ -47,10 +48,12 @@ class FakeService {
     return last_;
   }
   int hits() const { return server_.hits(); }
+  // The folders download_file may write into besides the download folder.
+  void chooseFolders(ChosenFolderCheck check) { chosenFolder_ = std::move(check); }
   std::string base() const { return server_.origin() + "/v1/"; }
   ServiceContext context() const {
     return ServiceContext{ServiceConfig::fromOrigin(server_.origin(), ""),
-                          &net::HttpEngine::shared()};
+                          &net::HttpEngine::shared(), chosenFolder_};
   }
 
   // Runs `command` with `args` and waits for its answer.
@@ -69,6 +72,7 @@ class FakeService {
   std::string contentType_ = "application/json";
   std::vector<std::pair<std::string, std::string>> extraHeaders_;
   SeenRequest last_;
+  ChosenFolderCheck chosenFolder_;
 };
 
 }  // namespace kivo::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,6 +187,27 @@ TEST(FileCommandsTest, DeleteAnswersFalseForBlankIdsWithoutAskingAndForRefusals)
       false);
 }
 
+TEST(FileCommandsTest, AFileIdIsOnePathSegmentWhateverItHolds) {
+  FakeService service;
+  service.answer(200, "x", "text/plain");
+  struct Case {
+    const char* fileId;
+    const char* target;
+  } cases[] = {
+      {"../../x?y", "/v1/files/..%2F..%2Fx%3Fy"}, {"..", "/v1/files/%2E%2E"},
+      {" f.1-a_b~ ", "/v1/files/f.1-a_b~"},       {"a b#c%2F", "/v1/files/a%20b%23c%252F"},
+      {"t\xe1\xba\xbf", "/v1/files/t%E1%BA%BF"},
+  };
+  for (const auto& c : cases) {
+    service.run(&deleteFile, "delete_file", withBase(Json{{"fileId", c.fileId}}, service.base()));
+    EXPECT_EQ(service.last().target, c.target) << "delete_file " << c.fileId;
+    service.run(
+        &downloadFile, "download_file",
+        withBase(Json{{"fileId", c.fileId}, {"filename", "a"}, {"targetDir", ""}}, service.base()));
+    EXPECT_EQ(service.last().target, c.target) << "download_file " << c.fileId;
+  }
+}
+
 TEST(FileCommandsTest, AttachAndSyncSkipTheServiceForEmptyLists) {
   FakeService service;
   EXPECT_EQ(service
@@ -232,8 +254,18 @@ class DownloadTest : public ::testing::Test {
               ("kivo-download-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
+    chooseTestFolder();
   }
   void TearDown() override { fs::remove_all(folder_); }
+
+  // The test's folder stands for one the user chose in a dialog.
+  void chooseTestFolder() {
+    service_.chooseFolders([this](const fs::path& folder) {
+      auto chosen = fs::weakly_canonical(folder_);
+      auto [end, at] = std::mismatch(chosen.begin(), chosen.end(), folder.begin(), folder.end());
+      return end == chosen.end();
+    });
+  }
 
   bridge::Answer download(std::string filename, std::string targetDir) {
     return service_.run(
@@ -315,6 +347,57 @@ TEST_F(DownloadTest, RefusesABlankFileIdWithoutAsking) {
       withBase(Json{{"fileId", " "}, {"filename", "a"}, {"targetDir", ""}}, service_.base()));
   EXPECT_EQ(answer.error, "Thieu file_id");
   EXPECT_EQ(service_.hits(), 0);
+}
+
+TEST_F(DownloadTest, WritesOnlyIntoTheDownloadFolderOrAChosenOne) {
+  service_.answer(200, "x", "text/plain");
+  fs::create_directories(folder_ / "home" / "Downloads");
+  fs::create_directories(folder_ / "elsewhere");
+  fs::create_symlink(folder_ / "elsewhere", folder_ / "home" / "Downloads" / "link-out");
+  const char* savedHome = std::getenv("HOME");
+  std::string home = savedHome ? savedHome : "";
+  const char* savedProfile = std::getenv("USERPROFILE");
+  std::string profile = savedProfile ? savedProfile : "";
+  ::unsetenv("USERPROFILE");
+  ::setenv("HOME", (folder_ / "home").c_str(), 1);
+  // Only the download folder counts now, not the test's folder.
+  service_.chooseFolders(nullptr);
+
+  const fs::path downloads = folder_ / "home" / "Downloads";
+  struct Case {
+    std::string targetDir;
+    bool allowed;
+  } cases[] = {
+      {"", true},
+      {downloads.string(), true},
+      {(downloads / "new" / "sub").string(), true},
+      {(downloads / ".." / ".." / "elsewhere").string(), false},
+      {(downloads / "link-out").string(), false},
+      {(folder_ / "elsewhere").string(), false},
+      {"/etc", false},
+      {"relative/folder", false},
+  };
+  std::vector<bridge::Answer> answers;
+  for (const auto& c : cases) answers.push_back(download("a.txt", c.targetDir));
+  chooseTestFolder();
+  auto chosen = download("b.txt", (folder_ / "elsewhere").string());
+
+  if (savedHome)
+    ::setenv("HOME", home.c_str(), 1);
+  else
+    ::unsetenv("HOME");
+  if (savedProfile) ::setenv("USERPROFILE", profile.c_str(), 1);
+
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(answers[i].ok, c.allowed) << c.targetDir << ": " << answers[i].error;
+    if (!c.allowed)
+      EXPECT_EQ(answers[i].error, "khong duoc ghi vao thu muc: " + c.targetDir +
+                                      " (chi thu muc Downloads hoac thu muc da chon)");
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "elsewhere" / "a.txt"));
+  ASSERT_TRUE(chosen.ok) << chosen.error;
+  EXPECT_EQ(readFile(folder_ / "elsewhere" / "b.txt"), "x");
 }
 
 }  // namespace

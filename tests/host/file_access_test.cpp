@@ -49,6 +49,29 @@ TEST_F(FileAccessTest, WritesOnlyPathsChosenInTheSaveDialog) {
   EXPECT_TRUE(access.writeFile((root_ / "other.md").string(), "x"));
 }
 
+TEST_F(FileAccessTest, ChosenFoldersAreThoseOfSaveDialogPaths) {
+  FileAccess access({});
+  fs::create_directories(root_ / "picked" / "sub");
+  fs::create_symlink(root_, root_ / "picked" / "up");
+  EXPECT_FALSE(access.isChosenFolder((root_ / "picked").string())) << "nothing chosen yet";
+  access.allowWrite((root_ / "picked" / "chat.png").string());
+  struct Case {
+    fs::path folder;
+    bool chosen;
+  } cases[] = {
+      {root_ / "picked", true},
+      {root_ / "picked" / "sub", true},
+      {root_ / "picked" / "new" / "deeper", true},
+      {root_, false},
+      {root_ / "picked" / ".." / "other", false},
+      {root_ / "picked" / "up", false},  // a link out of the folder
+      {root_ / "pickedness", false},
+      {"relative/picked", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(access.isChosenFolder(c.folder.string()), c.chosen) << c.folder;
+}
+
 TEST_F(FileAccessTest, DefaultRootsAreThoseThatExist) {
   auto roots = defaultReadRoots((root_ / "kivoapi-chat").string());
   ASSERT_EQ(roots.size(), 1u);

@@ -295,7 +295,9 @@ int runGtkShell(ShellSetup setup) {
 
   addWindowStateCommands(shell);
   shell.pool = std::make_shared<bridge::WorkerPool>(2);
-  auto files = std::make_shared<FileAccess>(defaultReadRoots(shell.setup.executablePath));
+  auto files = shell.setup.files
+                   ? shell.setup.files
+                   : std::make_shared<FileAccess>(defaultReadRoots(shell.setup.executablePath));
   auto commands = std::make_shared<bridge::Dispatcher>(shell.setup.commands, shell.pool);
   auto facilities =
       std::make_shared<bridge::Dispatcher>(makeHostFacilities(window, files), shell.pool);

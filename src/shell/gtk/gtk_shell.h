@@ -8,6 +8,7 @@
 
 #include "bridge/command.h"
 #include "host_options.h"
+#include "shell/file_access.h"
 
 namespace kivo::shell {
 
@@ -16,6 +17,7 @@ struct ShellSetup {
   std::shared_ptr<bridge::CommandTable> commands;  // the window-state commands are added here
   std::string pageConfigJson;                      // window.__KIVOAPI_HOST__.config
   std::string executablePath;
+  std::shared_ptr<FileAccess> files;  // what the page may read and write; shared with commands
 };
 
 struct ShellError : std::runtime_error {

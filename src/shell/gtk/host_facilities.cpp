@@ -109,28 +109,7 @@ std::shared_ptr<bridge::CommandTable> makeHostFacilities(GtkWindow* window,
                 call.resolve(std::move(array));
               }});
 
-  table->add({"http.request",
-              {{"url", ArgType::kString},
-               {"method", ArgType::kString, true},
-               {"headers", ArgType::kHeaderMap, true},
-               {"body", ArgType::kString, true},
-               {"timeout", ArgType::kUnsigned, true}},
-              [](Call call) {
-                HttpFacilityRequest request;
-                request.url = call.str("url");
-                request.method = call.optStr("method").value_or("GET");
-                if (call.args().contains("headers") && call.args()["headers"].is_object())
-                  for (auto& [name, value] : call.headers("headers")) request.headers[name] = value;
-                request.body = call.optStr("body");
-                if (auto timeout = call.optUint("timeout"))
-                  request.timeoutSecs = static_cast<long>(*timeout);
-                performHttpFacilityRequest(request, [call](bridge::Answer answer) {
-                  if (answer.ok)
-                    call.resolve(std::move(answer.value));
-                  else
-                    call.reject(answer.error);
-                });
-              }});
+  table->add(httpFacilityCommand(net::HttpEngine::shared()));
 
   table->add({"clipboard.writeText", {{"text", ArgType::kString}}, [](Call call) {
                 runOnMain([call] {
