@@ -72,6 +72,7 @@ async function readServiceList(
     });
     if (!response.ok) {
       console.error(failureLog, response.status);
+      if (response.status === 401) context.onTokenRefused?.();
       return undefined;
     }
     const json = (await response.json()) as { data?: ServiceModel[] };
@@ -158,6 +159,7 @@ export class KivoAPIClient implements ProviderClient {
         method: 'GET',
         headers: requestHeaders(this.context),
       });
+      if (response.status === 401) this.context.onTokenRefused?.();
       if (!response.ok) throw new Error('Failed to query usage from KivoAPI');
       data = ((await response.json()) as { data?: typeof data })?.data ?? {};
     } catch (error) {

@@ -80,6 +80,8 @@ export interface RequestContext {
   /** The model rows and custom models of the settings, where Azure deployment names are. */
   models: ModelEntry[];
   customModels: string;
+  /** Told when the service answers 401: it no longer accepts the account's token. */
+  onTokenRefused?: () => void;
 }
 
 /** A call's settings: the context's, then the call's own model and provider. */

@@ -83,6 +83,9 @@ function defaultAccessState() {
     kivoapiUrl: defaultBase(Paths.serviceApiBase(), ProxyPath.KivoAPI),
     kivoapiToken: '',
     kivoapiUser: null as DeviceUserResponse | null,
+    // Set when the service refuses the stored token; the user stays stored so that the account
+    // can be named until a new sign-in replaces it. Stored data without it reads as false.
+    kivoapiNeedsReconnect: false,
 
     needCode: true,
     hideUserApiKey: false,
@@ -189,6 +192,12 @@ export const useAccessStore = createPersistStore(
       },
       isValidKivoAPI(): boolean {
         return nonEmpty(get().kivoapiToken);
+      },
+      /** The service answered 401 to the stored token. */
+      markTokenRefused(): void {
+        if (get().kivoapiToken && !get().kivoapiNeedsReconnect) {
+          set(() => ({ kivoapiNeedsReconnect: true }));
+        }
       },
       isAuthorized(): boolean {
         const s = get();

@@ -2,6 +2,7 @@ import { getLang } from '../locales/lang';
 import Locale from '../locales';
 import { newId } from '../utils/id';
 import type { ModelConfig } from './model-config';
+import type { ReplyFailure } from './reply-failure';
 import type { ContentPart, MessageRole } from '../client/message-content';
 
 export type { ContentPart, MessageRole };
@@ -52,6 +53,8 @@ export interface MessageRecord {
   /** The reply was still arriving when the program ended; its text is what had arrived. */
   interrupted?: boolean;
   isError?: boolean;
+  /** Why the reply failed, beside its text (which keeps the error answer as it came). */
+  failure?: ReplyFailure;
   model?: string;
   tools?: ToolCallRecord[];
   citations?: Citation[];

@@ -27,6 +27,7 @@ import { routeImageRequest } from './image-routing';
 import { fillInputTemplate } from './input-template';
 import { requestContext } from './request-context';
 import { RequestControllerPool } from './request-controllers';
+import { noteAnswer, noteRequestError } from './reply-outcome';
 import { StreamPublisher } from './stream-publisher';
 
 const TOAST_MS = 3000;
@@ -143,11 +144,12 @@ export function replyCallbacks(
       reply.thinking = flag;
       progress.request();
     },
-    onFinish(text) {
+    onFinish(text, response) {
       progress.cancel();
       reply.streaming = false;
       reply.thinking = false;
       activity().reset();
+      noteAnswer(reply, typeof text === 'string' ? text : '', response);
       if (text && text.length > 0) {
         reply.content = text;
         reply.date = new Date().toLocaleString();
@@ -194,6 +196,7 @@ export function replyCallbacks(
       const aborted = error.message.includes('aborted');
       const text = typeof reply.content === 'string' ? reply.content : messageText(reply);
       reply.content = text + '\n\n' + asJsonBlock({ error: true, message: error.message });
+      noteRequestError(reply, error);
       reply.streaming = false;
       reply.thinking = false;
       activity().reset();

@@ -49,5 +49,6 @@ export function requestContext({
     pluginFunctions,
     models: config.models,
     customModels: config.customModels,
+    onTokenRefused: () => useAccessStore.getState().markTokenRefused(),
   };
 }

@@ -12,7 +12,11 @@ import { requestContext } from './request-context';
 export async function startDeviceLogin(): Promise<DeviceLoginResult | undefined> {
   const result = await deviceLogin();
   if (!result) return undefined;
-  useAccessStore.setState({ kivoapiToken: result.token, kivoapiUser: result.user });
+  useAccessStore.setState({
+    kivoapiToken: result.token,
+    kivoapiUser: result.user,
+    kivoapiNeedsReconnect: false,
+  });
   await reloadServiceModels();
   return result;
 }

@@ -68,8 +68,12 @@ export const useUpdateStore = createPersistStore(
       }
     },
 
-    async updateUsage(force = false): Promise<void> {
-      if (!force && Date.now() - get().lastUpdateUsage < USAGE_REFRESH_MS) return;
+    /**
+     * Asks for the balance unless it was asked for within the last minute (or `force`). True
+     * when the service answered; a failed query keeps the figures shown before.
+     */
+    async updateUsage(force = false): Promise<boolean> {
+      if (!force && Date.now() - get().lastUpdateUsage < USAGE_REFRESH_MS) return false;
       // Counted before the query, so that a failing service is not asked again at once.
       set(() => ({ lastUpdateUsage: Date.now() }));
       try {
@@ -78,11 +82,14 @@ export const useUpdateStore = createPersistStore(
             ? ModelProvider.KivoAPI
             : ModelProvider.GPT;
         const usage = await new ClientApi(kind, requestContext()).llm.usage();
-        if (!usage) return;
+        if (!usage) return false;
         if (usage.balance) keepServiceBalance(usage.balance);
         set(() => ({ used: usage.used, subscription: usage.total }));
+        // Only the service reports a balance, and only when it answered.
+        return kind !== ModelProvider.KivoAPI || usage.balance !== undefined;
       } catch (error) {
         console.error((error as Error).message);
+        return false;
       }
     },
   }),

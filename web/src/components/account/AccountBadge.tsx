@@ -5,8 +5,8 @@ import Locale from '../../locales';
 import { useAccessStore } from '../../store';
 import { useUpdateStore } from '../../store/update';
 import { LinkIcon, ReloadIcon } from '../ui/icons';
-import { showToast } from '../ui/toast-store';
 import { connectAccount } from './connect-action';
+import { refreshBalance } from './refresh-balance';
 import styles from './account.module.css';
 
 export const BALANCE_REFRESH_DELAY_MS = 1200;
@@ -23,37 +23,40 @@ function useDelayedBalanceRefresh(token: string): void {
   }, [token]);
 }
 
+/** The sign-in button: Connect without an account, Reconnect once the service refused it. */
+function ConnectButton({ narrow, reconnect }: { narrow?: boolean; reconnect: boolean }) {
+  const [connecting, setConnecting] = useState(false);
+  const texts = Locale.KivoAPI.Connect;
+  const label = reconnect ? texts.Reconnect : texts.Button;
+  return (
+    <div className={styles.badgeRow}>
+      <button
+        className={`${styles.connect} ${narrow ? styles.narrow : ''}`}
+        disabled={connecting}
+        data-testid={reconnect ? 'account-reconnect' : 'account-connect'}
+        aria-label={label}
+        title={reconnect ? texts.Expired : undefined}
+        onClick={async () => {
+          if (connecting) return;
+          setConnecting(true);
+          await connectAccount();
+          setConnecting(false);
+        }}
+      >
+        {narrow ? <LinkIcon width={16} height={16} /> : connecting ? texts.Connecting : label}
+      </button>
+    </div>
+  );
+}
+
 export function AccountBadge({ narrow }: { narrow?: boolean }) {
   const token = useAccessStore((s) => s.kivoapiToken);
   const user = useAccessStore((s) => s.kivoapiUser);
-  const [connecting, setConnecting] = useState(false);
-  useDelayedBalanceRefresh(token);
+  const needsReconnect = useAccessStore((s) => s.kivoapiNeedsReconnect);
+  useDelayedBalanceRefresh(needsReconnect ? '' : token);
 
-  if (!token) {
-    return (
-      <div className={styles.badgeRow}>
-        <button
-          className={`${styles.connect} ${narrow ? styles.narrow : ''}`}
-          disabled={connecting}
-          data-testid="account-connect"
-          aria-label={Locale.KivoAPI.Connect.Button}
-          onClick={async () => {
-            if (connecting) return;
-            setConnecting(true);
-            await connectAccount();
-            setConnecting(false);
-          }}
-        >
-          {narrow ? (
-            <LinkIcon width={16} height={16} />
-          ) : connecting ? (
-            Locale.KivoAPI.Connect.Connecting
-          ) : (
-            Locale.KivoAPI.Connect.Button
-          )}
-        </button>
-      </div>
-    );
+  if (!token || needsReconnect) {
+    return <ConnectButton narrow={narrow} reconnect={Boolean(token)} />;
   }
 
   const balance = (user as { balance_credits?: number } | null)?.balance_credits ?? 0;
@@ -72,14 +75,8 @@ export function AccountBadge({ narrow }: { narrow?: boolean }) {
           className={styles.refresh}
           title={Locale.KivoAPI.Connect.Refresh}
           aria-label={Locale.KivoAPI.Connect.Refresh}
-          onClick={async () => {
-            try {
-              await useUpdateStore.getState().updateUsage(true);
-              showToast(Locale.KivoAPI.Connect.BalanceUpdated);
-            } catch (error) {
-              console.error('[KivoAPI] refresh balance failed', error);
-            }
-          }}
+          data-testid="account-refresh"
+          onClick={() => void refreshBalance()}
         >
           <ReloadIcon width={15} height={15} />
         </button>

@@ -4,13 +4,13 @@ import { formatCredits } from '../../kivoapi/account';
 import Locale from '../../locales';
 import { useAccessStore } from '../../store';
 import { reloadServiceModels } from '../../store/service-account';
-import { useUpdateStore } from '../../store/update';
 import { ListRow } from '../settings/ListRow';
 import settingsStyles from '../settings/settings.module.css';
 import { ReloadIcon } from '../ui/icons';
 import { showToast } from '../ui/toast-store';
 import uiStyles from '../ui/ui.module.css';
 import { connectAccount } from './connect-action';
+import { refreshBalance } from './refresh-balance';
 
 /** The service's site as users know it, e.g. "kivoapi.com". */
 function serviceSiteName(): string {
@@ -19,15 +19,6 @@ function serviceSiteName(): string {
     return new URL(origin).host;
   } catch {
     return origin;
-  }
-}
-
-async function refreshBalance(): Promise<void> {
-  try {
-    await useUpdateStore.getState().updateUsage(true);
-    showToast(Locale.KivoAPI.Connect.BalanceUpdated);
-  } catch (error) {
-    console.error('[KivoAPI] refresh balance failed', error);
   }
 }
 
@@ -47,10 +38,13 @@ async function reloadModels(): Promise<void> {
 export function AccountConnectPanel({ showBalance = false }: { showBalance?: boolean }) {
   const token = useAccessStore((s) => s.kivoapiToken);
   const user = useAccessStore((s) => s.kivoapiUser);
+  const needsReconnect = useAccessStore((s) => s.kivoapiNeedsReconnect);
   const [connecting, setConnecting] = useState(false);
   const [loadingModels, setLoadingModels] = useState(false);
   const texts = Locale.KivoAPI.Connect;
   const connected = token !== '';
+  // The service refused the stored token: its figures are stale and its queries would fail.
+  const usable = connected && !needsReconnect;
 
   const connect = async () => {
     if (connecting) return;
@@ -72,19 +66,20 @@ export function AccountConnectPanel({ showBalance = false }: { showBalance?: boo
   };
 
   const connectLabel = connecting ? texts.Connecting : connected ? texts.Reconnect : texts.Button;
+  const subTitle = !connected
+    ? texts.SubTitle(serviceSiteName())
+    : needsReconnect
+      ? texts.Expired
+      : texts.Connected(user?.email ?? '');
   return (
-    <ListRow
-      title={texts.Title}
-      subTitle={connected ? texts.Connected(user?.email ?? '') : texts.SubTitle(serviceSiteName())}
-      testId="account-connect-panel"
-    >
-      {showBalance && connected && (
+    <ListRow title={texts.Title} subTitle={subTitle} testId="account-connect-panel">
+      {showBalance && usable && (
         <span className={settingsStyles.balance} data-testid="account-panel-balance">
           <span className={settingsStyles.coin} aria-hidden="true" />
           {formatCredits(user?.balance_credits ?? 0)}
         </span>
       )}
-      {connected && (
+      {usable && (
         <button
           className={uiStyles.iconButton}
           title={texts.Refresh}
@@ -94,13 +89,13 @@ export function AccountConnectPanel({ showBalance = false }: { showBalance?: boo
           <ReloadIcon width={16} height={16} />
         </button>
       )}
-      {connected && (
+      {usable && (
         <button className={uiStyles.button} disabled={loadingModels} onClick={() => void reload()}>
           {loadingModels ? texts.LoadingModels : texts.ReloadModels}
         </button>
       )}
       <button
-        className={`${uiStyles.button} ${connected ? '' : uiStyles.primary}`}
+        className={`${uiStyles.button} ${usable ? '' : uiStyles.primary}`}
         disabled={connecting}
         aria-label={texts.Button}
         data-testid="account-panel-connect"

@@ -3,6 +3,7 @@ import Locale from '../../locales';
 import { useAccessStore } from '../../store';
 import { useUpdateStore } from '../../store/update';
 import { Spinner } from '../ui/Spinner';
+import { showToast } from '../ui/toast-store';
 import uiStyles from '../ui/ui.module.css';
 import { ListRow } from './ListRow';
 
@@ -17,7 +18,9 @@ export function UsageRow() {
   const check = async () => {
     setChecking(true);
     try {
-      await useUpdateStore.getState().updateUsage(true);
+      const answered = await useUpdateStore.getState().updateUsage(true);
+      // The figures stay as they were; say so rather than show them as current.
+      if (!answered) showToast(Locale.KivoAPI.Connect.BalanceFailed);
     } finally {
       setChecking(false);
     }
