@@ -10,7 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "commands.h"
+#include "commands/command_table.h"
 #include "host_options.h"
 #include "service_config.h"
 #include "shell/file_access.h"

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <utility>
 
-#include "percent_decode.h"
+#include "text/percent_decode.h"
 
 namespace kivo::assets {
 

@@ -6,7 +6,7 @@
 #include "net/fetch_whole.h"
 #include "net/http_syntax.h"
 #include "service_config.h"
-#include "utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace kivo::shell {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "base64_lenient.h"
-#include "multipart.h"
+#include "commands/stream_events.h"
 #include "net/pinned_client.h"
-#include "safe_file_name.h"
-#include "stream_events.h"
-#include "utf8_text.h"
+#include "text/base64_lenient.h"
+#include "text/multipart.h"
+#include "text/safe_file_name.h"
+#include "text/utf8_text.h"
 
 namespace kivo {
 namespace {

@@ -1,10 +1,11 @@
+#include "commands/command_table.h"
+
 #include <gtest/gtest.h>
 
 #include <future>
 #include <set>
 
 #include "bridge/dispatcher.h"
-#include "commands.h"
 #include "test_support.h"
 
 namespace kivo::test {

@@ -1,3 +1,5 @@
+#include "commands/device_login.h"
+
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -8,7 +10,6 @@
 #include <future>
 #include <thread>
 
-#include "device_auth.h"
 #include "test_support.h"
 
 namespace kivo::test {

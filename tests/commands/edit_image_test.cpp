@@ -1,7 +1,8 @@
+#include "commands/edit_image.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_service.h"
-#include "upload.h"
 
 namespace kivo::test {
 namespace {

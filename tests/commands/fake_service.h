@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "service_exchange.h"
+#include "commands/service_exchange.h"
 #include "test_support.h"
 
 namespace kivo::test {

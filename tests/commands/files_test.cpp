@@ -1,4 +1,4 @@
-#include "files.h"
+#include "commands/files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/edit_image.h"
 #include "fake_service.h"
-#include "upload.h"
 
 namespace kivo::test {
 namespace {

@@ -4,8 +4,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "loopback_listener.h"
-#include "loopback_request.h"
+#include "loopback/listener.h"
+#include "loopback/request.h"
 
 namespace kivo {
 namespace {

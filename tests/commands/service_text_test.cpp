@@ -1,4 +1,4 @@
-#include "service_text.h"
+#include "text/service_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace kivo {
 namespace {
 
-using bridge::Json;
+using Json = nlohmann::json;
 
 TEST(CheckBaseUrlTest, DropsTrailingSlashesAndWantsHttpExactly) {
   EXPECT_EQ(checkBaseUrl("https://kivoapi.com/v1///"), "https://kivoapi.com/v1");

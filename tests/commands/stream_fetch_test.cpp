@@ -1,10 +1,11 @@
+#include "commands/stream_fetch.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <future>
 
 #include "net/http_engine.h"
-#include "stream.h"
 #include "test_support.h"
 
 namespace kivo::test {

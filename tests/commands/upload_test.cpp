@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "commands/files.h"
 #include "fake_service.h"
-#include "files.h"
 
 namespace kivo::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base64_lenient.h"
+#include "text/base64_lenient.h"
 
 namespace {
 

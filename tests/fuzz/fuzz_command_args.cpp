@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "bridge/command.h"
-#include "commands.h"
+#include "commands/command_table.h"
 
 using kivo::bridge::ArgType;
 using kivo::bridge::Json;

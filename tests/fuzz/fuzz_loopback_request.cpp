@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "loopback_request.h"
-#include "utf8_text.h"
+#include "loopback/request.h"
+#include "text/utf8_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view received(reinterpret_cast<const char*>(data), size);

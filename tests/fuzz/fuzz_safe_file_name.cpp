@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "safe_file_name.h"
+#include "text/safe_file_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string name =

@@ -1,4 +1,4 @@
-#include "stream.h"
+#include "commands/stream_fetch.h"
 
 #include <curl/curl.h>
 
@@ -11,7 +11,7 @@
 
 #include "net/http_syntax.h"
 #include "net/pinned_client.h"
-#include "utf8_text.h"
+#include "text/utf8_text.h"
 
 namespace kivo {
 

@@ -1,8 +1,8 @@
-#include "loopback_request.h"
+#include "loopback/request.h"
 
-#include "percent_decode.h"
-#include "service_text.h"
-#include "utf8_text.h"
+#include "text/percent_decode.h"
+#include "text/service_text.h"
+#include "text/utf8_text.h"
 
 namespace kivo {
 

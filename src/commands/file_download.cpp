@@ -7,9 +7,9 @@
 #include <optional>
 #include <system_error>
 
-#include "files.h"
-#include "safe_file_name.h"
-#include "service_text.h"
+#include "commands/files.h"
+#include "text/safe_file_name.h"
+#include "text/service_text.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "loopback_listener.h"
+#include "loopback/listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

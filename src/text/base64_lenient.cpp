@@ -1,4 +1,4 @@
-#include "base64_lenient.h"
+#include "text/base64_lenient.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "bridge/command.h"
+#include "commands/stream_events.h"
 #include "net/http_engine.h"
 #include "service_config.h"
-#include "stream_events.h"
 
 namespace kivo {
 

@@ -1,7 +1,7 @@
-#include "base64_lenient.h"
-#include "files.h"
-#include "multipart.h"
-#include "service_text.h"
+#include "commands/files.h"
+#include "text/base64_lenient.h"
+#include "text/multipart.h"
+#include "text/service_text.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "multipart.h"
+#include "text/multipart.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "device_auth.h"
+#include "commands/device_login.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,11 @@
 #include <variant>
 #include <vector>
 
-#include "loopback_listener.h"
+#include "loopback/listener.h"
 #include "net/fetch_whole.h"
 #include "net/pinned_client.h"
-#include "service_text.h"
-#include "utf8_text.h"
+#include "text/service_text.h"
+#include "text/utf8_text.h"
 
 namespace kivo {
 

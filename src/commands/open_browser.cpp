@@ -1,4 +1,4 @@
-#include "browser.h"
+#include "commands/open_browser.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
-#include "service_exchange.h"
+#include "commands/service_exchange.h"
 
 #include <exception>
 
 #include "net/pinned_client.h"
-#include "service_text.h"
-#include "utf8_text.h"
+#include "text/service_text.h"
+#include "text/utf8_text.h"
 
 namespace kivo {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "bridge/command.h"
-#include "browser.h"
+#include "commands/open_browser.h"
+#include "commands/service_exchange.h"
 #include "service_config.h"
-#include "service_exchange.h"
 
 namespace kivo {
 

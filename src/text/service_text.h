@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "bridge/command.h"
 
 namespace kivo {
 
@@ -24,20 +23,20 @@ std::optional<std::string> normalizeAuthorization(std::string_view authorization
 
 // The service's explanation of a failed answer: error.message, else message,
 // else the raw body.
-std::string serviceErrorText(const bridge::Json& body, const std::string& rawBody);
+std::string serviceErrorText(const nlohmann::json& body, const std::string& rawBody);
 
 // A JSON value as an unsigned count: negative, missing or non-numbers give 0,
 // fractions are cut off, values too large give the largest count.
-std::uint64_t toCount(const bridge::Json& value);
+std::uint64_t toCount(const nlohmann::json& value);
 
 // A member of `object` as a count / text / flag / number, by the same rules.
-std::uint64_t countField(const bridge::Json& object, std::string_view key);
-std::string textField(const bridge::Json& object, std::string_view key);
-bool flagField(const bridge::Json& object, std::string_view key);
-double numberField(const bridge::Json& object, std::string_view key);
+std::uint64_t countField(const nlohmann::json& object, std::string_view key);
+std::string textField(const nlohmann::json& object, std::string_view key);
+bool flagField(const nlohmann::json& object, std::string_view key);
+double numberField(const nlohmann::json& object, std::string_view key);
 
 // The body parsed as JSON; anything unparsable reads as null.
-bridge::Json parseLenient(const std::string& body);
+nlohmann::json parseLenient(const std::string& body);
 
 bool hasControlCharacter(std::string_view text);
 

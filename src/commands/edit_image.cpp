@@ -1,11 +1,11 @@
-#include "upload.h"
+#include "commands/edit_image.h"
 
 #include <cctype>
 #include <variant>
 
-#include "base64_lenient.h"
-#include "multipart.h"
-#include "service_text.h"
+#include "text/base64_lenient.h"
+#include "text/multipart.h"
+#include "text/service_text.h"
 
 namespace kivo {
 

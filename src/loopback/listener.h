@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "loopback_request.h"
+#include "loopback/request.h"
 
 namespace kivo {
 

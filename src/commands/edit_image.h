@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bridge/command.h"
-#include "service_exchange.h"
+#include "commands/service_exchange.h"
 
 namespace kivo {
 

@@ -1,10 +1,10 @@
-#include "safe_file_name.h"
+#include "text/safe_file_name.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
 
-#include "service_text.h"
+#include "text/service_text.h"
 
 namespace kivo {
 

@@ -1,4 +1,4 @@
-#include "service_text.h"
+#include "text/service_text.h"
 
 #include <cctype>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 namespace kivo {
 
-using bridge::Json;
+using Json = nlohmann::json;
 
 namespace {
 

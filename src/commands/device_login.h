@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "bridge/command.h"
-#include "browser.h"
+#include "commands/open_browser.h"
 #include "net/http_engine.h"
 #include "service_config.h"
 

@@ -1,4 +1,4 @@
-#include "stream_events.h"
+#include "commands/stream_events.h"
 
 #include <array>
 #include <charconv>

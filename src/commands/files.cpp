@@ -1,6 +1,6 @@
-#include "files.h"
+#include "commands/files.h"
 
-#include "service_text.h"
+#include "text/service_text.h"
 
 namespace kivo {
 

@@ -1,13 +1,13 @@
-#include "commands.h"
+#include "commands/command_table.h"
 
 #include <map>
 
-#include "device_auth.h"
-#include "files.h"
+#include "commands/device_login.h"
+#include "commands/edit_image.h"
+#include "commands/files.h"
+#include "commands/stream_fetch.h"
 #include "net/http_engine.h"
-#include "service_text.h"
-#include "stream.h"
-#include "upload.h"
+#include "text/service_text.h"
 
 namespace kivo {
 
