@@ -208,6 +208,8 @@ describe('after the program is killed', () => {
       assert.equal(reply.streaming, false);
       assert.equal(reply.interrupted, true);
       assert.ok(reply.content.startsWith(partial.slice(0, 80)), 'the text that had arrived stays');
+      // Let the restored answer paint before the picture is taken.
+      await sleep(1000);
       await shot(app, 'crash-recovery-interrupted');
 
       // Retry sends the exchange again, and the interrupted reply goes.
