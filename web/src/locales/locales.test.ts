@@ -210,7 +210,7 @@ describe('no Vietnamese in the English interface', () => {
   it('no screen writes Vietnamese text of its own', () => {
     // Screens take their texts from the tables; log lines are for developers and stay as
     // they are.
-    const sources = import.meta.glob('../components/**/*.tsx', {
+    const sources = import.meta.glob('../components/**/*.{ts,tsx}', {
       query: '?raw',
       import: 'default',
       eager: true,
@@ -219,7 +219,7 @@ describe('no Vietnamese in the English interface', () => {
       (source as string)
         .split('\n')
         .map((line, index) => ({ file, line: index + 1, text: line.trim() }))
-        .filter(({ file: name }) => !name.endsWith('.test.tsx'))
+        .filter(({ file: name }) => !/\.test\.tsx?$/.test(name))
         .filter(({ text }) => !text.startsWith('//') && !text.startsWith('*'))
         .filter(({ text }) => !/console\.(log|warn|error)\(/.test(text))
         .filter(({ text }) => VIETNAMESE_LETTERS.test(text)),
