@@ -107,3 +107,48 @@ describe('CoalescedJsonStorage', () => {
     expect(target.removed).toEqual(['chat']);
   });
 });
+
+describe('CoalescedJsonStorage reading stored text', () => {
+  const envelope = JSON.stringify(value(1));
+  const torn = envelope.slice(0, 12);
+
+  function storageOver(first: string | null, mirror: string | null) {
+    const unreadable: string[] = [];
+    const target: TextStorage = {
+      getItem: async () => first,
+      getMirror: async () => mirror,
+      setItem: async () => {},
+      removeItem: async () => {},
+    };
+    const storage = new CoalescedJsonStorage<unknown>(target, 250, async (_key, text) => {
+      unreadable.push(text);
+    });
+    return { storage, unreadable };
+  }
+
+  it.each([
+    { what: 'a readable copy', first: envelope, mirror: null, kept: [] },
+    { what: 'a torn copy with a readable mirror', first: torn, mirror: envelope, kept: [torn] },
+    { what: 'a copy that is a number', first: '5', mirror: envelope, kept: ['5'] },
+    { what: 'a copy that is a list', first: '[]', mirror: envelope, kept: ['[]'] },
+  ])('loads $what, handing every unreadable text over first', async ({ first, mirror, kept }) => {
+    const { storage, unreadable } = storageOver(first, mirror);
+    expect(await storage.getItem('k')).toEqual(value(1));
+    expect(unreadable).toEqual(kept);
+  });
+
+  it.each([
+    { what: 'torn twice', first: torn, mirror: 'null', kept: [torn, 'null'] },
+    { what: 'torn without a mirror', first: torn, mirror: null, kept: [torn] },
+  ])('rejects a store $what, keeping each copy', async ({ first, mirror, kept }) => {
+    const { storage, unreadable } = storageOver(first, mirror);
+    await expect(storage.getItem('k')).rejects.toThrow('cannot be read');
+    expect(unreadable).toEqual(kept);
+  });
+
+  it('answers nothing stored as nothing', async () => {
+    const { storage, unreadable } = storageOver(null, null);
+    expect(await storage.getItem('k')).toBeNull();
+    expect(unreadable).toEqual([]);
+  });
+});
