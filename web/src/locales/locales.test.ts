@@ -57,9 +57,9 @@ describe('text tables', () => {
     expect(en.KivoAPI.Connect.Connected('')).toBe('Connected to KivoAPI account');
   });
 
-  it('keeps all 26 sections in both languages', () => {
+  it('keeps all 27 sections in both languages', () => {
     expect(Object.keys(buildLocale('vi'))).toEqual(Object.keys(en));
-    expect(Object.keys(en)).toHaveLength(26);
+    expect(Object.keys(en)).toHaveLength(27);
     expect(Object.keys(vi_).every((section) => section in en)).toBe(true);
   });
 
