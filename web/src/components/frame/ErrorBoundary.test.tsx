@@ -1,5 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { useKeptAside } from '../../store/kept-aside';
 import { parseAppState } from '../../utils/sync';
 import { ErrorBoundary } from './ErrorBoundary';
 
@@ -37,5 +38,36 @@ describe('the error screen', () => {
     );
     fireEvent.click(screen.getByTestId('error-clear'));
     expect(await screen.findByTestId('confirm-dialog')).toBeTruthy();
+  });
+});
+
+describe('the notice of unreadable data', () => {
+  it('tells the user and saves the kept text', async () => {
+    saved.length = 0;
+    useKeptAside.setState({
+      entries: [{ source: 'chat-marlo-store', keptAt: 1, text: '{"state": {"sess' }],
+    });
+    render(
+      <ErrorBoundary>
+        <div />
+      </ErrorBoundary>,
+    );
+    expect(screen.getByTestId('kept-aside-notice').textContent).toMatch(/could not be read/);
+    fireEvent.click(screen.getByTestId('kept-aside-export'));
+    await waitFor(() => expect(saved).toHaveLength(1));
+    expect(JSON.parse(saved[0].text).keptAside).toEqual([
+      { source: 'chat-marlo-store', keptAt: 1, text: '{"state": {"sess' },
+    ]);
+  });
+
+  it('says so without an export when nothing could be read at all', () => {
+    useKeptAside.setState({ entries: [{ source: 'chat-marlo-store', keptAt: 1 }] });
+    render(
+      <ErrorBoundary>
+        <div />
+      </ErrorBoundary>,
+    );
+    expect(screen.getByTestId('kept-aside-notice')).toBeTruthy();
+    expect(screen.queryByTestId('kept-aside-export')).toBeNull();
   });
 });
