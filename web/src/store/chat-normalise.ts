@@ -26,6 +26,9 @@ import {
 import type { ModelConfig } from './model-config';
 
 const ROLES = new Set(['system', 'user', 'assistant']);
+const MESSAGE_FLAGS = ['streaming', 'thinking', 'isError', 'isMcpResponse', 'interrupted'];
+const OFFICE_FILE_TEXTS = ['fileId', 'language', 'topicId', 'previewText', 'dataUrl'];
+const MASK_FLAGS = ['hideContext', 'enableArtifacts', 'enableCodeFold'];
 
 function normalisePart(part: unknown): ContentPart | undefined {
   if (typeof part === 'string') return { type: 'text', text: part };
@@ -93,7 +96,7 @@ function normaliseOfficeFile(entry: PlainObject) {
     mimeType: stringOr(entry.mimeType, 'application/octet-stream'),
     bytes: finiteNumberOr(entry.bytes, 0),
   };
-  for (const key of ['fileId', 'language', 'topicId', 'previewText', 'dataUrl']) {
+  for (const key of OFFICE_FILE_TEXTS) {
     keepOptional(copy, key, 'string');
   }
   return copy as unknown as NonNullable<MessageRecord['officeFiles']>[number];
@@ -135,7 +138,7 @@ export function normaliseMessage(value: unknown): MessageRecord | undefined {
     role: ROLES.has(value.role as string) ? value.role : 'user',
     content: normaliseContent(value.content),
   };
-  for (const key of ['streaming', 'thinking', 'isError', 'isMcpResponse', 'interrupted']) {
+  for (const key of MESSAGE_FLAGS) {
     keepOptional(message, key, 'boolean');
   }
   keepOptional(message, 'model', 'string');
@@ -176,7 +179,7 @@ export function normaliseMask(value: unknown, modelConfig: ModelConfig): Mask {
     createdAt: finiteNumberOr(value.createdAt, empty.createdAt),
     plugin: stringList(value.plugin),
   };
-  for (const key of ['hideContext', 'enableArtifacts', 'enableCodeFold']) {
+  for (const key of MASK_FLAGS) {
     keepOptional(mask, key, 'boolean');
   }
   return mask as unknown as Mask;
