@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace kivo {
@@ -145,7 +146,17 @@ std::optional<LoopbackCallback> runAcceptLoop(LoopbackListener listener, Clock::
     if (result || !(watched[0].revents & POLLIN)) continue;
     while (true) {
       int fd = accept4(listener.fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-      if (fd < 0) break;
+      if (fd < 0) {
+        // Out of descriptors: give up the oldest waiting connection rather than spin on a
+        // listener that stays readable.
+        if (errno == EMFILE || errno == ENFILE) {
+          if (open.empty())
+            std::this_thread::sleep_for(100ms);
+          else
+            drop(0);
+        }
+        break;
+      }
       if (open.size() >= kMaxOpenConnections) drop(0);
       open.push_back({fd, Clock::now() + kHeadTimeout, {}});
     }
