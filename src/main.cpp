@@ -16,6 +16,7 @@
 #include "shell/file_access.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/open_url.h"
+#include "shell/single_instance.h"
 
 namespace {
 
@@ -30,6 +31,48 @@ std::string machineArch() {
   struct utsname name {};
   if (::uname(&name) != 0) return "unknown";
   return name.machine;
+}
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Holds the data folder for this process, or hands the start to the program already using it.
+// A screenshot run holds the folder too (its page opens the same storage) but never shows
+// another program's window instead of writing the picture it was asked for.
+std::optional<int> claimDataFolder(const kivo::HostOptions& options,
+                                   std::unique_ptr<kivo::shell::InstanceLock>& lock) {
+  using Outcome = kivo::shell::InstanceClaim::Outcome;
+  if (auto error = kivo::ensurePrivateDirectory(options.dataDir); !error.empty()) {
+    std::cerr << "kivoapi-chat: " << error << '\n';
+    return 1;
+  }
+  std::string startupId = environment("DESKTOP_STARTUP_ID");
+  if (startupId.empty()) startupId = environment("XDG_ACTIVATION_TOKEN");
+  const bool screenshot = options.screenshotPath.has_value();
+  auto claim = kivo::shell::claimInstance({.dataDir = options.dataDir,
+                                           .runtimeDir = environment("XDG_RUNTIME_DIR"),
+                                           .startupId = startupId,
+                                           .listen = !screenshot,
+                                           .askToPresent = !screenshot});
+  switch (claim.outcome) {
+    case Outcome::kFirst:
+      if (!claim.error.empty()) std::cerr << "kivoapi-chat: " << claim.error << '\n';
+      lock = std::move(claim.lock);
+      return std::nullopt;
+    case Outcome::kPresented:
+      return 0;
+    case Outcome::kBusy:
+      std::cerr << "kivoapi-chat: another KivoAPI Chat is using " << options.dataDir
+                << (screenshot ? "; close it or give --data-dir another folder\n"
+                               : " and did not show its window\n");
+      return 1;
+    case Outcome::kFailed:
+      break;
+  }
+  std::cerr << "kivoapi-chat: " << claim.error << '\n';
+  return 1;
 }
 
 }  // namespace
@@ -66,6 +109,9 @@ int main(int argc, char** argv) {
               << "cannot be used: " << *problem << '\n';
     return 2;
   }
+  std::unique_ptr<kivo::shell::InstanceLock> instance;
+  if (auto status = claimDataFolder(options, instance)) return *status;
+
   curl_global_init(CURL_GLOBAL_DEFAULT);
   auto commands = std::make_shared<kivo::bridge::CommandTable>();
   // One record of the user's file choices for the page's file facilities and download_file.
@@ -80,8 +126,8 @@ int main(int argc, char** argv) {
                                {"version", kivo::HostConfiguration::version()},
                                {"platform", "linux"},
                                {"arch", machineArch()}};
-  kivo::shell::ShellSetup setup{options, commands, pageConfig.dump(), executablePath(argv[0]),
-                                files};
+  kivo::shell::ShellSetup setup{
+      options, commands, pageConfig.dump(), executablePath(argv[0]), files, instance->listenFd()};
   try {
     return kivo::shell::runGtkShell(std::move(setup));
   } catch (const std::exception& e) {

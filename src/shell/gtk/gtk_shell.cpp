@@ -8,8 +8,10 @@
 #include "assets/asset_store.h"
 #include "bridge/dispatcher.h"
 #include "shell/file_access.h"
+#include "shell/gtk/app_identity.h"
 #include "shell/gtk/bridge_transport.h"
 #include "shell/gtk/host_facilities.h"
+#include "shell/gtk/instance_requests.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/scheme_handler.h"
 #include "shell/open_url.h"
@@ -262,6 +264,7 @@ int runGtkShell(ShellSetup setup) {
   shell.setup = std::move(setup);
   const HostOptions& options = shell.setup.options;
 
+  setAppIdentity();
   if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
   for (const std::string& dir : {options.configDir, options.dataDir}) {
     if (auto error = ensurePrivateDirectory(dir); !error.empty()) throw ShellError(error);
@@ -292,6 +295,8 @@ int runGtkShell(ShellSetup setup) {
     g_object_unref(icon);
   }
   if (!options.screenshotPath) shell.applyPlacement(HostConfiguration::kWindowLabel);
+  InstanceRequests instanceRequests(shell.setup.instanceSocket, window,
+                                    [&shell] { return shell.window && !shell.closing; });
 
   addWindowStateCommands(shell);
   shell.pool = std::make_shared<bridge::WorkerPool>(2);

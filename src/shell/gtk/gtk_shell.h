@@ -18,6 +18,7 @@ struct ShellSetup {
   std::string pageConfigJson;                      // window.__KIVOAPI_HOST__.config
   std::string executablePath;
   std::shared_ptr<FileAccess> files;  // what the page may read and write; shared with commands
+  int instanceSocket = -1;  // where later starts on the same data folder ask for the window
 };
 
 struct ShellError : std::runtime_error {
