@@ -9,6 +9,8 @@ import { connectAccount, count, SLOW, waitChatScreen, withApp } from './page-act
 // At least 160 KB, the size that once kept the window frozen for half a minute; a larger size
 // can be tried by hand (the simulator sends up to 8,000,000 bytes).
 const BYTES = Number(process.env.KIVO_LONG_ANSWER_BYTES || 160_000);
+// "word" streams it in 64 pieces, "line" in one event.
+const SHAPE = process.env.KIVO_LONG_ANSWER_SHAPE === 'line' ? 'line' : 'word';
 
 /** The simulator's long word: "w0000001w0000002…" cut at `bytes`. */
 function longWord(bytes) {
@@ -78,7 +80,7 @@ describe('a very long answer', () => {
       await waitChatScreen(app);
       await connectAccount(app);
       await app.execute(WATCH_STALLS);
-      await app.type('[data-testid="chat-input"]', `long word ${BYTES}`);
+      await app.type('[data-testid="chat-input"]', `long ${SHAPE} ${BYTES}`);
       await app.click('[data-testid="chat-send"]');
 
       // While it streams, the window still takes input.
@@ -96,6 +98,8 @@ describe('a very long answer', () => {
         },
         { what: 'the whole answer to be stored', timeout: 120_000, interval: 500 },
       );
+      const stall = await app.execute('return window.__longestStall');
+      console.log(`# ${BYTES} bytes: longest stall of the page while streaming ${Math.round(stall)} ms`);
       assert.equal(stored.hash, hashOf(expected));
       assert.equal(stored.tail, expected.slice(-64));
       assert.equal(
@@ -103,8 +107,6 @@ describe('a very long answer', () => {
         'typed meanwhile',
       );
       assert.equal(await countInLastAnswer(app, '.long-text-render'), 1);
-      const stall = await app.execute('return window.__longestStall');
-      console.log(`# ${BYTES} bytes: longest stall of the page while streaming ${Math.round(stall)} ms`);
     });
   });
 
@@ -116,14 +118,24 @@ describe('a very long answer', () => {
         what: 'the long answer to show',
         timeout: SLOW,
       });
-      const shown = await inLastAnswer(
-        app,
-        `(answer) => [...answer.querySelectorAll('.long-text-chunk')].map((c) => c.textContent).join('')`,
-      );
-      assert.equal(shown.length, expected.length);
-      assert.equal(hashOf(shown), hashOf(expected));
+      const shownText = () =>
+        inLastAnswer(
+          app,
+          `(answer) => [...answer.querySelectorAll('.long-text-chunk')].map((c) => c.textContent).join('')`,
+        );
+      // The beginning, then all of it on request.
+      const shown = await shownText();
+      assert.ok(shown.length > 0 && shown.length < expected.length);
+      assert.equal(shown, expected.slice(0, shown.length));
       const stall = await app.execute('return window.__longestStall');
       console.log(`# ${BYTES} bytes: longest stall of the page while loading the chat ${Math.round(stall)} ms`);
+
+      await inLastAnswer(app, `(answer) => answer.querySelector('.long-text-whole').click()`);
+      await app.waitFor(async () => (await shownText()).length === expected.length, {
+        what: 'the whole answer as plain text',
+        timeout: 120_000,
+      });
+      assert.equal(hashOf(await shownText()), hashOf(expected));
 
       await inLastAnswer(app, `(answer) => answer.querySelector('.long-text-render').click()`);
       await app.waitFor(async () => (await countInLastAnswer(app, '.md-block p')) === 1, {

@@ -168,7 +168,7 @@ const ScenarioInfo* match_scenario(const std::string& user_text) {
 }
 
 size_t requested_long_word_bytes(const std::string& user_text) {
-  static const std::regex pattern("long word\\s+(\\d+)");
+  static const std::regex pattern("long (?:word|line)\\s+(\\d+)");
   std::smatch match;
   std::string text = lower_ascii(user_text);
   if (!std::regex_search(text, match, pattern)) return 160000;
@@ -316,6 +316,7 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
        {"long word"},
        "\"long word N\": one word of N bytes (default 160,000, at most 8,000,000) without a "
        "blank or a line break, in 64 pieces of at least 4 KB"},
+      {"long-line", {"long line"}, "\"long line N\": the same word in one event"},
       {"markdown",
        {"markdown"},
        "headings, lists, a table, code, inline and display math and a Mermaid diagram"},
@@ -446,6 +447,9 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
     out.text(content::long_answer());
   } else if (reply.scenario == "long-word") {
     out.pieces(content::long_word(requested_long_word_bytes(request.last_user_text)), 64, 4096);
+  } else if (reply.scenario == "long-line") {
+    std::string word = content::long_word(requested_long_word_bytes(request.last_user_text));
+    out.pieces(word, 1, word.size());
   } else if (reply.scenario == "markdown") {
     out.text(content::markdown_demo());
   } else if (reply.scenario == "html-loop" || reply.scenario == "alert-loop" ||

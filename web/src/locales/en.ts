@@ -85,8 +85,11 @@ const en = {
     DeleteMessageToast: 'Message deleted',
     Revert: 'Revert',
     LongText: {
-      Notice: (length: number) =>
-        `This message is very long (${length.toLocaleString('en-US')} characters), so it is shown as plain text.`,
+      Notice: (length: number, shown: number) =>
+        shown < length
+          ? `This message is very long (${length.toLocaleString('en-US')} characters): its first ${shown.toLocaleString('en-US')} are shown as plain text.`
+          : `This message is very long (${length.toLocaleString('en-US')} characters), so it is shown as plain text.`,
+      ShowAll: 'Show All',
       Render: 'Render as Markdown',
     },
     ImageGen: {

@@ -78,8 +78,11 @@ const vi: PartialLocaleType = {
     DeleteMessageToast: 'Đã xóa tin nhắn',
     Revert: 'Hoàn tác',
     LongText: {
-      Notice: (length: number) =>
-        `Tin nhắn này rất dài (${length.toLocaleString('vi-VN')} ký tự) nên được hiển thị dưới dạng văn bản thuần.`,
+      Notice: (length: number, shown: number) =>
+        shown < length
+          ? `Tin nhắn này rất dài (${length.toLocaleString('vi-VN')} ký tự): ${shown.toLocaleString('vi-VN')} ký tự đầu được hiển thị dưới dạng văn bản thuần.`
+          : `Tin nhắn này rất dài (${length.toLocaleString('vi-VN')} ký tự) nên được hiển thị dưới dạng văn bản thuần.`,
+      ShowAll: 'Hiện toàn bộ',
       Render: 'Hiển thị dạng Markdown',
     },
     ImageGen: {

@@ -1,4 +1,4 @@
-import { memo } from 'react';
+import { memo, useState } from 'react';
 import Locale from '../../locales';
 
 /**
@@ -8,6 +8,9 @@ import Locale from '../../locales';
  * ordinary answers stay well below it.
  */
 export const PLAIN_TEXT_FROM = 100_000;
+
+/** How much of such a message is shown until the user asks for all of it. */
+export const PLAIN_TEXT_SHOWN = 100_000;
 
 // About the text a block can lay out again in a few milliseconds.
 const CHUNK = 16_384;
@@ -42,17 +45,28 @@ const Chunk = memo(function Chunk({ text }: { text: string }) {
   return <div className="long-text-chunk">{text}</div>;
 });
 
-/** A very long message as plain text, with the action that renders its Markdown. */
+/**
+ * A very long message as plain text: its beginning, with the actions that show all of it or
+ * render its Markdown. Laying out megabytes even of plain text keeps the page busy for seconds,
+ * so that cost is paid only when the user asks for it.
+ */
 export function LongText({ content, onRender }: { content: string; onRender: () => void }) {
+  const [whole, setWhole] = useState(false);
+  const shown = whole ? content : content.slice(0, PLAIN_TEXT_SHOWN);
   return (
     <div className="long-text" dir="auto">
       <div className="long-text-notice">
-        <span>{Locale.Chat.LongText.Notice(content.length)}</span>
+        <span>{Locale.Chat.LongText.Notice(content.length, shown.length)}</span>
+        {shown.length < content.length && (
+          <button type="button" className="long-text-whole" onClick={() => setWhole(true)}>
+            {Locale.Chat.LongText.ShowAll}
+          </button>
+        )}
         <button type="button" className="long-text-render" onClick={onRender}>
           {Locale.Chat.LongText.Render}
         </button>
       </div>
-      {plainTextChunks(content).map((chunk, index) => (
+      {plainTextChunks(shown).map((chunk, index) => (
         <Chunk key={index} text={chunk} />
       ))}
     </div>

@@ -26,7 +26,7 @@ vi.mock('mermaid', () => ({
 
 const { Markdown } = await import('./Markdown');
 const { DETECTION_DELAY_MS } = await import('./PreCode');
-const { PLAIN_TEXT_FROM, plainTextChunks } = await import('./LongText');
+const { PLAIN_TEXT_FROM, PLAIN_TEXT_SHOWN, plainTextChunks } = await import('./LongText');
 
 afterEach(cleanup);
 
@@ -119,17 +119,23 @@ describe('Markdown', () => {
     }
   });
 
-  it('shows a very long message as plain text until asked to render its Markdown', () => {
+  it('shows the beginning of a very long message as plain text, all of it or its Markdown on request', () => {
     const head = '# Title\n\n**bold** and $x^2$\n\n';
-    const content = head + 'x'.repeat(PLAIN_TEXT_FROM);
+    const content = head + 'x'.repeat(PLAIN_TEXT_SHOWN + 5_000);
     parsed.length = 0;
-    const { container, getByRole } = render(<Markdown content={content} />);
+    const { container } = render(<Markdown content={content} />);
+    const shownText = () =>
+      [...container.querySelectorAll('.long-text-chunk')].map((c) => c.textContent).join('');
     expect(parsed).toEqual([]);
     expect(container.querySelector('h1, strong, .katex')).toBeNull();
-    expect(container.textContent).toContain(head.trim());
-    expect(container.textContent?.length).toBeGreaterThan(content.length);
+    expect(shownText()).toBe(content.slice(0, PLAIN_TEXT_SHOWN));
 
-    fireEvent.click(getByRole('button'));
+    fireEvent.click(container.querySelector('.long-text-whole')!);
+    expect(shownText()).toBe(content);
+    expect(container.querySelector('.long-text-whole')).toBeNull();
+
+    fireEvent.click(container.querySelector('.long-text-render')!);
+    expect(container.querySelector('.long-text')).toBeNull();
     expect(container.querySelector('h1')?.textContent).toBe('Title');
     expect(container.querySelector('strong')).not.toBeNull();
     expect(container.querySelector('.katex')).not.toBeNull();
