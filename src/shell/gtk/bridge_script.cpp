@@ -57,9 +57,30 @@ constexpr const char* kScriptTail = R"JS();
     clipboard: {
       writeText: (text) => send('facility', 'clipboard.writeText', { text: String(text) }).then(() => undefined),
     },
+    preview: {
+      open: (options) => send('facility', 'preview.open', options || {}),
+      close: (id) => send('facility', 'preview.close', { id }),
+    },
     config: CONFIG,
   };
   Object.defineProperty(window, '__KIVOAPI_HOST__', { value: Object.freeze(host), enumerable: true });
+  // The window itself opens no web page: a web link the user clicks in this frame goes to the
+  // system browser from here. This script runs in the top frame only and alone holds the key,
+  // so a click inside a frame of the page opens nothing.
+  const openClickedLink = (event) => {
+    if (!event.isTrusted || event.defaultPrevented) return;
+    if (event.button !== (event.type === 'auxclick' ? 1 : 0)) return;
+    const link = event.composedPath().find(
+      (node) => node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement,
+    );
+    if (!link || !/^https?:/i.test(link.href)) return;
+    event.preventDefault();
+    send('invoke', 'open_browser', { url: link.href }).catch((error) =>
+      console.error('[Host] opening a link failed', error),
+    );
+  };
+  window.addEventListener('click', openClickedLink, true);
+  window.addEventListener('auxclick', openClickedLink, true);
 })();
 )JS";
 

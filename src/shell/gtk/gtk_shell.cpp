@@ -13,15 +13,16 @@
 #include "shell/gtk/host_facilities.h"
 #include "shell/gtk/instance_requests.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/preview_facilities.h"
+#include "shell/gtk/preview_windows.h"
 #include "shell/gtk/scheme_handler.h"
-#include "shell/open_url.h"
+#include "shell/navigation_rules.h"
 #include "shell/window_state.h"
 
 namespace kivo::shell {
 
 namespace {
 
-constexpr const char* kAppPrefix = "kivoapi://localhost/";
 constexpr const char* kStartUri = "kivoapi://localhost/";
 
 struct Shell {
@@ -33,6 +34,7 @@ struct Shell {
   WebKitWebContext* context = nullptr;
   std::unique_ptr<BridgeTransport> transport;
   std::shared_ptr<bridge::WorkerPool> pool;
+  std::shared_ptr<PreviewWindows> previews = std::make_shared<PreviewWindows>();
   int exitStatus = 0;
   bool screenshotTaken = false;
   bool closing = false;
@@ -71,40 +73,22 @@ struct Shell {
   }
 };
 
-bool isHttpUrl(const std::string& uri) {
-  std::string lower = uri.substr(0, 8);
-  for (char& c : lower) c = static_cast<char>(g_ascii_tolower(c));
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
-
-bool isAppUrl(const std::string& uri) {
-  return uri.rfind(kAppPrefix, 0) == 0 || uri == "kivoapi://localhost";
-}
-
-// The main frame never leaves the app: web links open in the system browser,
-// anything else is refused. Frames inside the page may load inline documents.
+// The main frame never leaves the app and nothing here opens the system browser: the engine
+// does not say which frame a navigation comes from, so a click inside any frame would pass for
+// the user's. Links the user clicks in the top frame reach the browser through the bridge.
 gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(navigation);
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const std::string uri = webkit_uri_request_get_uri(request);
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-    if (isAppUrl(uri) || uri.rfind("about:", 0) == 0 || uri.rfind("blob:", 0) == 0 ||
-        uri.rfind("data:", 0) == 0) {
-      webkit_policy_decision_use(decision);
-      return TRUE;
-    }
-  }
-  if (isHttpUrl(uri) && (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-                         webkit_navigation_action_is_user_gesture(action))) {
-    if (auto error = openUrl(uri)) std::cerr << "cannot open " << uri << ": " << *error << '\n';
-  }
-  webkit_policy_decision_ignore(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  if (uri && mainViewNavigation(uri, newWindow) == Navigation::kUse)
+    webkit_policy_decision_use(decision);
+  else
+    webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
@@ -170,7 +154,10 @@ void onViewClose(WebKitWebView*, gpointer data) {
 }
 
 void onDestroy(GtkWidget*, gpointer data) {
-  static_cast<Shell*>(data)->window = nullptr;
+  auto* shell = static_cast<Shell*>(data);
+  shell->window = nullptr;
+  // Previews go with the chat; a busy one would outlive the program otherwise.
+  shell->previews->closeAll();
   gtk_main_quit();
 }
 
@@ -291,6 +278,7 @@ int runGtkShell(ShellSetup setup) {
   gtk_window_set_default_size(window, HostConfiguration::kWindowWidth,
                               HostConfiguration::kWindowHeight);
   if (GdkPixbuf* icon = loadIcon()) {
+    gtk_window_set_default_icon(icon);  // the preview windows too
     gtk_window_set_icon(window, icon);
     g_object_unref(icon);
   }
@@ -304,8 +292,9 @@ int runGtkShell(ShellSetup setup) {
                    ? shell.setup.files
                    : std::make_shared<FileAccess>(defaultReadRoots(shell.setup.executablePath));
   auto commands = std::make_shared<bridge::Dispatcher>(shell.setup.commands, shell.pool);
-  auto facilities =
-      std::make_shared<bridge::Dispatcher>(makeHostFacilities(window, files), shell.pool);
+  auto facilityTable = makeHostFacilities(window, files);
+  addPreviewFacilities(*facilityTable, shell.previews);
+  auto facilities = std::make_shared<bridge::Dispatcher>(facilityTable, shell.pool);
   shell.transport =
       std::make_unique<BridgeTransport>(commands, facilities, shell.setup.pageConfigJson);
 
