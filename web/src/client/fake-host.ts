@@ -1,6 +1,12 @@
 // A stand-in for the desktop host's bridge in tests: it answers `stream_fetch` from a script
 // and replays the recorded body as "stream-response" events, as the host does.
-import type { HostBridge, HostEvent, HostHttpRequest, HostHttpResponse } from '../host/types';
+import type {
+  HostBridge,
+  HostEvent,
+  HostHttpRequest,
+  HostHttpResponse,
+  PreviewWindowOptions,
+} from '../host/types';
 import type { StreamEvent, StreamResponse } from './host-fetch';
 
 export interface StreamFetchArgs {
@@ -31,6 +37,9 @@ export class FakeHost {
   readonly calls: StreamFetchArgs[] = [];
   readonly invocations: { command: string; args: Record<string, unknown> }[] = [];
   readonly httpRequests: HostHttpRequest[] = [];
+  /** Preview windows opened, by id (from 1), and the ids closed through the bridge. */
+  readonly previews = new Map<number, PreviewWindowOptions>();
+  readonly closedPreviews: number[] = [];
   private listeners = new Map<string, Set<Handler>>();
   protected nextId = 0;
   commands: Record<string, (args: Record<string, unknown>) => unknown> = {};
@@ -115,6 +124,19 @@ export class FakeHost {
         },
       },
       clipboard: { writeText: async () => {} },
+      preview: {
+        open: async (options) => {
+          const id = this.previews.size + 1;
+          this.previews.set(id, options);
+          return id;
+        },
+        close: async (id) => {
+          if (!this.previews.has(id) || this.closedPreviews.includes(id)) return false;
+          this.closedPreviews.push(id);
+          this.emit('preview-closed', { id });
+          return true;
+        },
+      },
       config: {
         serviceOrigin: 'http://service.test',
         serviceApiBase: 'http://service.test/v1',

@@ -6,6 +6,7 @@ import type {
   HostEvent,
   HostHttpRequest,
   HostHttpResponse,
+  PreviewWindowOptions,
   SaveDialogOptions,
   Unlisten,
 } from './types';
@@ -15,6 +16,7 @@ export type {
   HostEvent,
   HostHttpRequest,
   HostHttpResponse,
+  PreviewWindowOptions,
   SaveDialogOptions,
   Unlisten,
 };
@@ -87,4 +89,19 @@ export async function copyText(text: string): Promise<void> {
   const host = bridge();
   if (host) return host.clipboard.writeText(text);
   await navigator.clipboard.writeText(text);
+}
+
+/** Shows model-written HTML in a host window of its own; answers the window's id. */
+export async function openPreviewWindow(options: PreviewWindowOptions): Promise<number> {
+  return requireBridge().preview.open(options);
+}
+
+/** Closes a preview window and ends whatever its page was running. */
+export async function closePreviewWindow(id: number): Promise<void> {
+  await requireBridge().preview.close(id);
+}
+
+/** Calls `handler` with the id of each preview window that goes, also when the user closes it. */
+export async function onPreviewWindowClosed(handler: (id: number) => void): Promise<Unlisten> {
+  return listen<{ id: number }>('preview-closed', (event) => handler(event.payload.id));
 }

@@ -41,6 +41,13 @@ export interface HostHttpResponse {
   url: string;
 }
 
+export interface PreviewWindowOptions {
+  /** The page shown, as written by the model. */
+  html: string;
+  /** The window's title until the page names itself. */
+  title?: string;
+}
+
 export type Unlisten = () => void;
 
 export interface HostEvent<T> {
@@ -59,6 +66,11 @@ export interface HostBridge {
   };
   http: { request(options: HostHttpRequest): Promise<HostHttpResponse> };
   clipboard: { writeText(text: string): Promise<void> };
+  /** Previews in windows of their own, each with its own web process; answers the window's id. */
+  preview: {
+    open(options: PreviewWindowOptions): Promise<number>;
+    close(id: number): Promise<boolean>;
+  };
   config: HostConfig;
 }
 

@@ -235,6 +235,12 @@ const en = {
     Artifacts: {
       Title: 'Share Artifacts',
       Error: 'Share Error',
+      Run: 'Run preview',
+      Stop: 'Close preview',
+      Reload: 'Reload preview',
+      FullScreen: 'Full screen',
+      WindowTitle: 'HTML preview',
+      OpenFailed: 'The preview could not be opened',
     },
     ShareLink: {
       Title: 'Share Link',

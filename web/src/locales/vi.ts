@@ -225,6 +225,12 @@ const vi: PartialLocaleType = {
     Artifacts: {
       Title: 'Chia sẻ artifact',
       Error: 'Chia sẻ thất bại',
+      Run: 'Chạy bản xem trước',
+      Stop: 'Đóng bản xem trước',
+      Reload: 'Tải lại bản xem trước',
+      FullScreen: 'Toàn màn hình',
+      WindowTitle: 'Xem trước HTML',
+      OpenFailed: 'Không mở được bản xem trước',
     },
     ShareLink: {
       Title: 'Liên kết chia sẻ',

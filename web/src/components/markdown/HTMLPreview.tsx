@@ -2,7 +2,8 @@ import { forwardRef, useEffect, useImperativeHandle, useMemo, useRef, useState }
 import { newId } from '../../utils/id';
 import { PREVIEW_DEFAULT_HEIGHT, previewDocument, previewHeight } from './html-preview-document';
 
-export const PREVIEW_SANDBOX = 'allow-forms allow-modals allow-scripts';
+// No modals: an alert() loop would hold the page on one box after another.
+export const PREVIEW_SANDBOX = 'allow-forms allow-scripts';
 
 export interface HTMLPreviewHandle {
   reload(): void;

@@ -1,9 +1,7 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import Locale from '../../locales';
-import { ReloadIcon } from '../ui/icons';
-import { ArtifactsShareButton } from './ArtifactsShareButton';
 import { copyToClipboard } from './clipboard';
-import { HTMLPreview, type HTMLPreviewHandle } from './HTMLPreview';
+import { HtmlArtifact } from './HtmlArtifact';
 import { InsidePreContext, useMarkdownSettings } from './markdown-settings';
 import { Mermaid } from './Mermaid';
 
@@ -15,7 +13,7 @@ function languageOf(code: Element): string {
   return match ? match[1] : '';
 }
 
-/** What a finished block shows below itself: a diagram or a live HTML page. */
+/** What a finished block shows below itself: a diagram, or a page the user may run. */
 export function detectBlockContent(pre: HTMLElement): { mermaid: string; html: string } {
   const mermaid = pre.querySelector('code.language-mermaid');
   if (mermaid) return { mermaid: mermaid.textContent ?? '', html: '' };
@@ -24,51 +22,6 @@ export function detectBlockContent(pre: HTMLElement): { mermaid: string; html: s
   const first = pre.querySelector('code')?.textContent ?? '';
   const isPage = ['<!DOCTYPE', '<svg', '<?xml'].some((start) => first.startsWith(start));
   return { mermaid: '', html: isPage ? first : '' };
-}
-
-function HtmlArtifact({ code }: { code: string }) {
-  const previewRef = useRef<HTMLPreviewHandle>(null);
-  const boxRef = useRef<HTMLDivElement>(null);
-  const [fullScreen, setFullScreen] = useState(false);
-
-  useEffect(() => {
-    const onChange = () => setFullScreen(document.fullscreenElement === boxRef.current);
-    document.addEventListener('fullscreenchange', onChange);
-    return () => document.removeEventListener('fullscreenchange', onChange);
-  }, []);
-
-  return (
-    <div className="no-dark html" ref={boxRef}>
-      <button
-        className="window-action-button"
-        style={{ position: 'absolute', right: 70, top: 10 }}
-        title="Full screen"
-        onClick={() =>
-          fullScreen ? void document.exitFullscreen() : void boxRef.current?.requestFullscreen?.()
-        }
-      >
-        ⛶
-      </button>
-      <ArtifactsShareButton
-        style={{ position: 'absolute', right: 20, top: 10 }}
-        getCode={() => code}
-      />
-      <button
-        className="window-action-button"
-        style={{ position: 'absolute', right: 120, top: 10 }}
-        title="Reload"
-        onClick={() => previewRef.current?.reload()}
-      >
-        <ReloadIcon />
-      </button>
-      <HTMLPreview
-        ref={previewRef}
-        code={code}
-        autoHeight={!fullScreen}
-        height={fullScreen ? window.innerHeight : 600}
-      />
-    </div>
-  );
 }
 
 /** A fenced block with its copy button, and the diagram or preview its code asks for. */

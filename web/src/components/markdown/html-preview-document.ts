@@ -23,3 +23,8 @@ export function previewHeight(
   if (typeof height === 'string') return height;
   return Math.min(contentHeight + PREVIEW_EXTRA_HEIGHT, height ?? PREVIEW_DEFAULT_HEIGHT);
 }
+
+/** The page's own title, read without running any of it; empty when it has none. */
+export function previewTitle(code: string): string {
+  return new DOMParser().parseFromString(code, 'text/html').title;
+}

@@ -1,0 +1,419 @@
+// HTML previews as a user meets them: an answer holding a page that never yields is shown as
+// code, runs only when asked, in a window of its own that cannot stall the chat, closes for
+// good and stays closed across a restart; links the model wrote open the browser only when the
+// user clicks them in the chat itself.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { readdirSync, readFileSync } from "node:fs";
+import { createConnection } from "node:net";
+import { after, before, describe, it } from "node:test";
+import { startEnvironment } from "./harness.mjs";
+import {
+  SLOW,
+  connectAccount,
+  count,
+  retype,
+  sendAndWaitForAnswer,
+  valueOf,
+  waitCount,
+  withApp,
+} from "./page-actions.mjs";
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function xdotool(env, ...args) {
+  return execFileSync("xdotool", args, {
+    env: { ...process.env, DISPLAY: env.display },
+    encoding: "utf8",
+    timeout: 30000,
+  }).trim();
+}
+
+/** Ids of the shown windows whose title is exactly `title`. */
+function windowsTitled(env, title) {
+  try {
+    const ids = xdotool(env, "search", "--onlyvisible", "--name", ".").split(
+      "\n",
+    );
+    return ids.filter((id) => {
+      try {
+        return xdotool(env, "getwindowname", id) === title;
+      } catch {
+        return false; // gone meanwhile
+      }
+    });
+  } catch {
+    return []; // xdotool exits non-zero when nothing matches
+  }
+}
+
+/**
+ * Asks the window `id` to close as a window manager's close button does (a WM_DELETE_WINDOW
+ * client message); the test display runs no window manager to draw that button. Speaks the few
+ * X11 requests it needs over the display's local socket.
+ */
+async function pressCloseButton(env, id) {
+  const socket = createConnection(`/tmp/.X11-unix/X${env.display.slice(1)}`);
+  let buffer = Buffer.alloc(0);
+  let wake = () => {};
+  socket.on("data", (data) => {
+    buffer = Buffer.concat([buffer, data]);
+    wake();
+  });
+  const read = async (size) => {
+    while (buffer.length < size)
+      await new Promise((resolveData) => (wake = resolveData));
+    const bytes = buffer.subarray(0, size);
+    buffer = buffer.subarray(size);
+    return bytes;
+  };
+  try {
+    await new Promise((resolveOpen, reject) =>
+      socket.once("connect", resolveOpen).once("error", reject),
+    );
+    const setup = Buffer.alloc(12);
+    setup.write("l", 0); // little-endian
+    setup.writeUInt16LE(11, 2);
+    socket.write(setup);
+    const head = await read(8);
+    assert.equal(head[0], 1, "the display refused the connection");
+    await read(head.readUInt16LE(6) * 4);
+    const atom = async (name) => {
+      const padded = Math.ceil(name.length / 4) * 4;
+      const request = Buffer.alloc(8 + padded);
+      request[0] = 16; // InternAtom
+      request.writeUInt16LE(2 + padded / 4, 2);
+      request.writeUInt16LE(name.length, 4);
+      request.write(name, 8, "latin1");
+      socket.write(request);
+      const reply = await read(32);
+      assert.equal(reply[0], 1, `no atom ${name}`);
+      return reply.readUInt32LE(8);
+    };
+    const protocols = await atom("WM_PROTOCOLS");
+    const deleteWindow = await atom("WM_DELETE_WINDOW");
+    const request = Buffer.alloc(44);
+    request[0] = 25; // SendEvent, to the client that made the window
+    request.writeUInt16LE(11, 2);
+    request.writeUInt32LE(Number(id), 4);
+    request[12] = 33; // ClientMessage
+    request[13] = 32; // format
+    request.writeUInt32LE(Number(id), 16);
+    request.writeUInt32LE(protocols, 20);
+    request.writeUInt32LE(deleteWindow, 24);
+    await new Promise((resolveWrite) => socket.write(request, resolveWrite));
+    // A GetInputFocus round trip: once it answers, the server has handled the event.
+    const sync = Buffer.alloc(4);
+    sync[0] = 43;
+    sync.writeUInt16LE(1, 2);
+    socket.write(sync);
+    const answer = await read(32);
+    assert.equal(answer[0], 1, "the display refused the close message");
+  } finally {
+    socket.destroy();
+  }
+}
+
+/** One process's parent, command name and processor time so far (clock ticks). */
+function processInfo(pid) {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const close = stat.lastIndexOf(")");
+    const fields = stat.slice(close + 2).split(" ");
+    return {
+      comm: stat.slice(stat.indexOf("(") + 1, close),
+      state: fields[0],
+      ppid: Number(fields[1]),
+      ticks: Number(fields[11]) + Number(fields[12]),
+    };
+  } catch {
+    return null;
+  }
+}
+
+const alive = (pid) => {
+  const info = processInfo(pid);
+  return info !== null && info.state !== "Z";
+};
+
+/** The program's process for `dataDir`. */
+function programPid(dataDir) {
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const args = readFileSync(`/proc/${name}/cmdline`, "utf8").split("\0");
+      if (args[0].endsWith("kivoapi-chat") && args.includes(dataDir))
+        return Number(name);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  throw new Error(`no program runs on ${dataDir}`);
+}
+
+/** Web processes started by the program (through any sandbox launcher in between). */
+function webProcesses(program) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    const info = processInfo(name);
+    if (!info || info.state === "Z") continue;
+    if (!children.has(info.ppid)) children.set(info.ppid, []);
+    children.get(info.ppid).push({ pid: Number(name), ...info });
+  }
+  const found = [];
+  const visit = (pid) => {
+    for (const child of children.get(pid) ?? []) {
+      if (child.comm.startsWith("WebKitWebProces")) found.push(child.pid);
+      visit(child.pid);
+    }
+  };
+  visit(program);
+  return found;
+}
+
+/** Waits until one of the program's web processes keeps a processor busy, and answers it. */
+async function busyWebProcess(app, program) {
+  return app.waitFor(
+    async () => {
+      const before = new Map(
+        webProcesses(program).map((pid) => [pid, processInfo(pid)?.ticks]),
+      );
+      await sleep(1000);
+      // A page that never yields runs its whole second; an idle page uses a few ticks.
+      return [...before].find(
+        ([pid, ticks]) => (processInfo(pid)?.ticks ?? 0) - ticks > 40,
+      )?.[0];
+    },
+    { what: "a web process busy with the preview", timeout: SLOW, interval: 0 },
+  );
+}
+
+/** The chat answers: a script returns and typed text lands in the input (emptied again). */
+async function assertChatResponsive(app, words) {
+  assert.equal(await app.execute("return 6 * 7"), 42);
+  await retype(app, '[data-testid="chat-input"]', words);
+  assert.equal(await valueOf(app, '[data-testid="chat-input"]'), words);
+  await app.cmd(
+    "POST",
+    `/element/${await app.find('[data-testid="chat-input"]')}/clear`,
+    {},
+  );
+}
+
+/** The one window titled `title`, once it is shown. */
+async function waitWindow(app, env, title) {
+  const [id] = await app.waitFor(
+    () => {
+      const ids = windowsTitled(env, title);
+      return ids.length === 1 && ids;
+    },
+    { what: `the window "${title}"`, timeout: SLOW },
+  );
+  return id;
+}
+
+/** Clicks like a user who waits for the chat to stop scrolling under the pointer. */
+async function clickWhenFree(app, selector) {
+  for (let tries = 1; ; tries++) {
+    try {
+      return await app.click(selector);
+    } catch (error) {
+      if (tries === 20 || !/click intercepted/.test(error.message)) throw error;
+      await sleep(300);
+    }
+  }
+}
+
+async function waitRunButton(app) {
+  await waitCount(
+    app,
+    '[data-testid="preview-run"]',
+    1,
+    "the preview button",
+    SLOW,
+  );
+}
+
+describe("HTML previews", () => {
+  let env;
+
+  before(async () => {
+    env = await startEnvironment();
+  });
+
+  after(async () => {
+    await env?.stop();
+  });
+
+  for (const { ask, title } of [
+    { ask: "Show me the html loop", title: "Busy preview" },
+    { ask: "Show me the alert loop", title: "Alert preview" },
+  ]) {
+    it(`runs "${title}" only when asked, without stalling the chat, and never again by itself`, async () => {
+      const dataDir = env.newDataDir();
+      let mainProcesses;
+      await withApp(env, dataDir, async (app) => {
+        const program = programPid(dataDir);
+        await connectAccount(app);
+        await sendAndWaitForAnswer(app, ask);
+        await waitRunButton(app);
+        assert.match(
+          await app.text(
+            '[data-testid="message"][data-role="assistant"] pre code',
+          ),
+          /<script>/,
+        );
+        assert.equal(await count(app, "iframe"), 0);
+        assert.deepEqual(windowsTitled(env, title), []);
+        mainProcesses = webProcesses(program).length;
+
+        await clickWhenFree(app, '[data-testid="preview-run"]');
+        await waitWindow(app, env, title);
+        const busy = await busyWebProcess(app, program);
+        await assertChatResponsive(app, "still answering");
+        assert.equal(await count(app, "iframe"), 0);
+
+        await clickWhenFree(app, '[data-testid="preview-stop"]');
+        await app.waitFor(
+          () => !alive(busy) && windowsTitled(env, title).length === 0,
+          {
+            what: "the preview and its process to end",
+            timeout: SLOW,
+          },
+        );
+        await waitRunButton(app);
+      });
+
+      await withApp(env, dataDir, async (app) => {
+        const program = programPid(dataDir);
+        await waitRunButton(app);
+        assert.equal(await count(app, "iframe"), 0);
+        assert.deepEqual(windowsTitled(env, title), []);
+        assert.equal(webProcesses(program).length, mainProcesses);
+        await assertChatResponsive(app, "after the restart");
+      });
+    });
+  }
+
+  it("ends a busy preview closed with its window's close button, and the page hears of it", async () => {
+    await withApp(env, env.newDataDir(), async (app) => {
+      const program = programPid(app.dataDir);
+      await connectAccount(app);
+      await sendAndWaitForAnswer(app, "Once more the html loop");
+      await waitRunButton(app);
+      await clickWhenFree(app, '[data-testid="preview-run"]');
+      const window = await waitWindow(app, env, "Busy preview");
+      const busy = await busyWebProcess(app, program);
+      await pressCloseButton(env, window);
+      await app.waitFor(
+        () => !alive(busy) && windowsTitled(env, "Busy preview").length === 0,
+        {
+          what: "the preview and its process to end",
+          timeout: SLOW,
+        },
+      );
+      await waitRunButton(app);
+      await assertChatResponsive(app, "the window went");
+    });
+  });
+
+  it("opens the web links clicked in the chat, and none from a frame or a preview", async () => {
+    await withApp(env, env.newDataDir(), async (app) => {
+      await connectAccount(app);
+      await sendAndWaitForAnswer(app, "Show me the html links");
+      const fromChat = "https://example.invalid/from-chat";
+      await clickWhenFree(
+        app,
+        `[data-testid="message"][data-role="assistant"] a[href="${fromChat}"]`,
+      );
+      await app.waitFor(() => env.openedUrls().includes(fromChat), {
+        what: "the chat link to reach the browser",
+      });
+
+      // The page is one big link: a real click in its window.
+      await waitRunButton(app);
+      await clickWhenFree(app, '[data-testid="preview-run"]');
+      const window = await waitWindow(app, env, "Link preview");
+      await sleep(1000); // drawn and ready for the pointer
+      xdotool(env, "mousemove", "--window", window, "200", "150", "click", "1");
+
+      // Frames inside the chat's own page, allowed everything a model might hope for.
+      const frame = await app.executeAsync(`
+        const frame = document.createElement('iframe');
+        frame.setAttribute('sandbox', 'allow-scripts allow-popups allow-top-navigation-by-user-activation');
+        frame.srcdoc = ['', '_blank', '_top'].map((target) =>
+          '<a id="to' + target + '" target="' + target + '" href="https://example.invalid/from-frame' +
+          target + '">link' + target + '</a><br>').join('');
+        frame.onload = () => done(frame);
+        document.body.appendChild(frame);`);
+      await app.cmd("POST", "/frame", { id: frame });
+      for (const target of ["", "_blank", "_top"])
+        await app.click(`#to${target}`);
+      await app.cmd("POST", "/frame/parent", {});
+
+      await sleep(1500);
+      assert.deepEqual(
+        env
+          .openedUrls()
+          .filter(
+            (url) => url.includes("from-preview") || url.includes("from-frame"),
+          ),
+        [],
+      );
+      assert.equal(
+        await app.execute("return location.origin"),
+        "kivoapi://localhost",
+      );
+      assert.equal(
+        windowsTitled(env, "Link preview").length,
+        1,
+        "the preview left its page",
+      );
+      await clickWhenFree(app, '[data-testid="preview-stop"]');
+    });
+  });
+
+  it("keeps a preview on its own page whatever its script loads", async () => {
+    await withApp(env, env.newDataDir(), async (app) => {
+      const browserCalls = env.openedUrls().length;
+      const pages = [
+        `<title>Stays 1</title><script>location.href = ${JSON.stringify(env.simulatorUrl + "/")}</script>`,
+        `<title>Stays 2</title><script>location.href = 'data:text/html,<title>Moved</title>'</script>`,
+        `<title>Stays 3</title><script>window.open(${JSON.stringify(env.simulatorUrl + "/")})</script>`,
+      ];
+      const ids = [];
+      for (const html of pages) {
+        const opened = await app.executeAsync(
+          `window.__KIVOAPI_HOST__.preview.open({ html: arguments[0] }).then(done, (e) => done(String(e)))`,
+          html,
+        );
+        assert.equal(typeof opened, "number", String(opened));
+        ids.push(opened);
+      }
+      await app.waitFor(
+        () =>
+          [1, 2, 3].every((n) => windowsTitled(env, `Stays ${n}`).length === 1),
+        { what: "the three previews", timeout: SLOW },
+      );
+      await sleep(2000); // time for any navigation to land
+      for (const n of [1, 2, 3])
+        assert.equal(windowsTitled(env, `Stays ${n}`).length, 1, `page ${n}`);
+      assert.deepEqual(windowsTitled(env, "Moved"), []);
+      assert.equal(env.openedUrls().length, browserCalls);
+
+      const closed = await app.executeAsync(
+        `Promise.all(arguments[0].map((id) => window.__KIVOAPI_HOST__.preview.close(id))).then(done)`,
+        ids,
+      );
+      assert.deepEqual(closed, [true, true, true]);
+      assert.equal(
+        await app.executeAsync(
+          `window.__KIVOAPI_HOST__.preview.close(arguments[0]).then(done)`,
+          ids[0],
+        ),
+        false,
+      );
+    });
+  });
+});
