@@ -9,7 +9,7 @@ import { connectAccount, count, SLOW, waitChatScreen, withApp } from './page-act
 // At least 160 KB, the size that once kept the window frozen for half a minute; a larger size
 // can be tried by hand (the simulator sends up to 8,000,000 bytes).
 const BYTES = Number(process.env.KIVO_LONG_ANSWER_BYTES || 160_000);
-// "word" streams it in 64 pieces, "line" in one event.
+// "word" streams it in pieces (a 64th of it, at least 4 KB), "line" in one event.
 const SHAPE = process.env.KIVO_LONG_ANSWER_SHAPE === 'line' ? 'line' : 'word';
 
 /** The simulator's long word: "w0000001w0000002…" cut at `bytes`. */

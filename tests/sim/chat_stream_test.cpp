@@ -57,6 +57,27 @@ TEST_F(SimTest, MarkdownScenarioCoversEveryRenderedConstruct) {
   }
 }
 
+TEST_F(SimTest, LongWordHasTheAskedSizeWithoutBlanksInItsPieces) {
+  struct Case {
+    const char* ask;
+    size_t bytes;
+    size_t pieces;
+  };
+  for (const Case& c : {Case{"long word 20000", 20000, 5}, Case{"long line 20000", 20000, 1},
+                        Case{"a long word please", 160000, 40}}) {
+    auto res = ask(sim_, c.ask);
+    std::string text = joined_delta(res->body);
+    EXPECT_EQ(text.size(), c.bytes) << c.ask;
+    EXPECT_EQ(text.find_first_of(" \t\r\n"), std::string::npos) << c.ask;
+    EXPECT_EQ(text.rfind("w0000001w0000002", 0), 0u) << c.ask;
+    size_t pieces = 0;
+    for (const auto& chunk : completion_chunks(res->body)) {
+      if (!chunk["choices"].empty() && chunk["choices"][0]["delta"].contains("content")) ++pieces;
+    }
+    EXPECT_EQ(pieces, c.pieces) << c.ask;
+  }
+}
+
 TEST_F(SimTest, ReasoningComesBeforeContent) {
   auto chunks = completion_chunks(ask(sim_, "use reasoning")->body);
   int last_reasoning = -1;

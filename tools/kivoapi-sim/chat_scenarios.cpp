@@ -315,7 +315,7 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
       {"long-word",
        {"long word"},
        "\"long word N\": one word of N bytes (default 160,000, at most 8,000,000) without a "
-       "blank or a line break, in 64 pieces of at least 4 KB"},
+       "blank or a line break, in pieces of 4 KB or a 64th of it, whichever is larger"},
       {"long-line", {"long line"}, "\"long line N\": the same word in one event"},
       {"markdown",
        {"markdown"},
