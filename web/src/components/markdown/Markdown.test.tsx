@@ -113,7 +113,8 @@ describe('Markdown', () => {
       }
       rerender(<Markdown content={lines.join('\n') + '\n\nDone.'} />);
       await vi.advanceTimersByTimeAsync(DETECTION_DELAY_MS);
-      expect(drawn).toEqual(['graph TD\nA --> B\nB --> C\nC --> D\n']);
+      // The diagram library loads on first use, which takes real time on a busy machine.
+      await vi.waitFor(() => expect(drawn).toEqual(['graph TD\nA --> B\nB --> C\nC --> D\n']));
     } finally {
       vi.useRealTimers();
     }
