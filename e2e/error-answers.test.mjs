@@ -1,20 +1,23 @@
 // Failed answers as a user meets them in the real program: the service's rate limit and server
 // error, a token the service no longer accepts, and the service gone. Each shows as an error
 // card with a plain sentence; the sidebar follows the account's state and its balance.
-import assert from "node:assert/strict";
-import { after, before, describe, it } from "node:test";
-import { startEnvironment } from "./harness.mjs";
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startEnvironment } from './harness.mjs';
 import {
+  choose,
+  closeSettings,
   connectAccount,
   count,
   expectReload,
+  openSettings,
   SLOW,
   sendAndWaitForAnswer,
   shot,
   textOf,
   waitCount,
   waitToast,
-} from "./page-actions.mjs";
+} from './page-actions.mjs';
 
 const lastCard = (app, part) =>
   app.execute(
@@ -29,42 +32,40 @@ const lastCard = (app, part) =>
 const messageCount = (app) => count(app, '[data-testid="message"]');
 
 async function showsCard(app, kind, sentence) {
-  await app.waitFor(async () => (await lastCard(app, "kind")) === kind, {
+  await app.waitFor(async () => (await lastCard(app, 'kind')) === kind, {
     what: `an error card for ${kind}`,
     timeout: SLOW,
   });
-  assert.match(await lastCard(app, "error-card-text"), sentence);
+  assert.match(await lastCard(app, 'error-card-text'), sentence);
 }
+
+// Selectors that hold in every interface language: each select is known by its options.
+const THEME = '[data-testid="settings"] select:has(option[value="dark"])';
+const LANGUAGE = '[data-testid="settings"] select:has(option[value="vi"])';
 
 async function screenshots(app, language) {
   await shot(app, `error-card-${language}-light`);
-  await app.execute(
-    'document.body.classList.remove("light"); document.body.classList.add("dark")',
-  );
+  await openSettings(app);
+  await choose(app, THEME, 'dark');
+  await closeSettings(app);
   await shot(app, `error-card-${language}-dark`);
-  await app.execute('document.body.classList.remove("dark")');
+  await openSettings(app);
+  await choose(app, THEME, 'light');
+  await closeSettings(app);
 }
 
+/** Chooses the interface language in the settings, as a user does; the page reloads. */
 async function switchLanguage(app, lang) {
-  await expectReload(app, () =>
-    app.execute(
-      `localStorage.setItem('lang', arguments[0]); location.reload()`,
-      lang,
-    ),
-  );
-  await waitCount(
-    app,
-    '[data-testid="chat-screen"]',
-    1,
-    "the chat screen",
-    SLOW,
-  );
+  await openSettings(app);
+  await expectReload(app, () => app.click(`${LANGUAGE} option[value="${lang}"]`));
+  // The reloaded page comes back to the settings once its screens have loaded.
+  await openSettings(app);
+  await closeSettings(app);
 }
 
-const balance = async (app) =>
-  (await textOf(app, '[data-testid="account-badge"]')) ?? "";
+const balance = async (app) => (await textOf(app, '[data-testid="account-badge"]')) ?? '';
 
-describe("error answers", () => {
+describe('error answers', () => {
   let environment;
   let app;
 
@@ -78,27 +79,27 @@ describe("error answers", () => {
     await environment?.stop();
   });
 
-  it("follows the balance after a paid answer", async () => {
+  it('follows the balance after a paid answer', async () => {
     await app.waitFor(async () => /credit/.test(await balance(app)), {
-      what: "the balance",
+      what: 'the balance',
     });
     const before = await balance(app);
-    await sendAndWaitForAnswer(app, "Hello, what can you do?");
+    await sendAndWaitForAnswer(app, 'Hello, what can you do?');
     await app.waitFor(async () => (await balance(app)) !== before, {
       what: `the balance to move from ${before}`,
       timeout: 40000,
     });
   });
 
-  it("shows a rate limit with the wait the service gives, and retries it", async () => {
-    await sendAndWaitForAnswer(app, "error 429 please");
+  it('shows a rate limit with the wait the service gives, and retries it', async () => {
+    await sendAndWaitForAnswer(app, 'error 429 please');
     await showsCard(
       app,
-      "rateLimited",
+      'rateLimited',
       /^KivoAPI is receiving too many requests\. Try again in 20 seconds\.$/,
     );
     // The raw answer is there for whoever opens Details, and is not shown as a code block.
-    assert.match(await lastCard(app, "error-card-details"), /rate_limit_error/);
+    assert.match(await lastCard(app, 'error-card-details'), /rate_limit_error/);
     assert.equal(
       await app.execute(
         'return [...document.querySelectorAll("[data-testid=message] .markdown-body")].some((b) => b.textContent.includes("rate_limit_error"))',
@@ -111,73 +112,52 @@ describe("error answers", () => {
       `const cards = document.querySelectorAll('[data-testid="error-card-retry"]'); cards[cards.length - 1].click();`,
     );
     await app.waitFor(
-      async () =>
-        (await count(app, '[data-testid="message"][data-streaming]')) === 0,
+      async () => (await count(app, '[data-testid="message"][data-streaming]')) === 0,
       {
-        what: "the retried answer",
+        what: 'the retried answer',
         timeout: SLOW,
       },
     );
-    await showsCard(app, "rateLimited", /Try again in 20 seconds/);
-    assert.equal(
-      await messageCount(app),
-      shown,
-      "a retry replaces the exchange",
-    );
+    await showsCard(app, 'rateLimited', /Try again in 20 seconds/);
+    assert.equal(await messageCount(app), shown, 'a retry replaces the exchange');
   });
 
   it("shows a server error in the service's own words, in either language", async () => {
-    await sendAndWaitForAnswer(app, "error 500 now");
+    await sendAndWaitForAnswer(app, 'error 500 now');
     await showsCard(
       app,
-      "service",
-      /^KivoAPI could not answer: The upstream model provider failed$/,
+      'service',
+      /^KivoAPI could not answer: The upstream model provider failed\.$/,
     );
-    await screenshots(app, "en");
+    await screenshots(app, 'en');
 
-    await switchLanguage(app, "vi");
+    await switchLanguage(app, 'vi');
     await showsCard(
       app,
-      "service",
-      /^KivoAPI không trả lời được: The upstream model provider failed$/,
+      'service',
+      /^KivoAPI không trả lời được: The upstream model provider failed\.$/,
     );
     assert.equal(
       await app.execute(
         `const retry = document.querySelectorAll('[data-testid="error-card-retry"]'); return retry[retry.length - 1].textContent`,
       ),
-      "Thử lại",
+      'Thử lại',
     );
-    await screenshots(app, "vi");
-    await switchLanguage(app, "en");
+    await screenshots(app, 'vi');
+    await switchLanguage(app, 'en');
   });
 
-  it("asks to reconnect when the service refuses the token, until a new sign-in", async () => {
-    await sendAndWaitForAnswer(app, "revoke token");
-    await showsCard(app, "refused", /Reconnect your account/);
-    await waitCount(
-      app,
-      '[data-testid="account-reconnect"]',
-      1,
-      "the Reconnect button",
-      SLOW,
-    );
-    assert.equal(
-      await count(app, '[data-testid="account-badge"]'),
-      0,
-      "no stale balance",
-    );
-    await shot(app, "error-card-refused");
+  it('asks to reconnect when the service refuses the token, until a new sign-in', async () => {
+    await sendAndWaitForAnswer(app, 'revoke token');
+    await showsCard(app, 'refused', /Reconnect your account/);
+    await waitCount(app, '[data-testid="account-reconnect"]', 1, 'the Reconnect button', SLOW);
+    assert.equal(await count(app, '[data-testid="account-badge"]'), 0, 'no stale balance');
+    await shot(app, 'error-card-refused');
 
     await app.click('[data-testid="account-reconnect"]');
-    await waitCount(
-      app,
-      '[data-testid="account-badge"]',
-      1,
-      "the account to reconnect",
-      SLOW,
-    );
+    await waitCount(app, '[data-testid="account-badge"]', 1, 'the account to reconnect', SLOW);
     assert.equal(await count(app, '[data-testid="account-reconnect"]'), 0);
-    await sendAndWaitForAnswer(app, "Hello again");
+    await sendAndWaitForAnswer(app, 'Hello again');
     assert.equal(
       await app.execute(
         'const all = document.querySelectorAll("[data-testid=message]"); return all[all.length - 1].querySelector("[data-testid=error-card]") === null',
@@ -186,22 +166,20 @@ describe("error answers", () => {
     );
   });
 
-  it("names the service it cannot reach when the service is down", async () => {
+  it('names the service it cannot reach when the service is down', async () => {
     const address = new URL(environment.simulatorUrl).host;
     await environment.stopSimulator();
-    await sendAndWaitForAnswer(app, "Anyone there?");
+    await sendAndWaitForAnswer(app, 'Anyone there?');
     await showsCard(
       app,
-      "unreachable",
-      new RegExp(
-        `^Cannot reach the KivoAPI service at ${address.replaceAll(".", "\\.")}\\.`,
-      ),
+      'unreachable',
+      new RegExp(`^Cannot reach the KivoAPI service at ${address.replaceAll('.', '\\.')}\\.`),
     );
     assert.doesNotMatch(
-      await lastCard(app, "error-card-text"),
+      await lastCard(app, 'error-card-text'),
       /Failed to connect|Couldn't connect/,
     );
-    await shot(app, "error-card-unreachable");
+    await shot(app, 'error-card-unreachable');
 
     await app.click('[data-testid="account-refresh"]');
     await waitToast(app, /^Could not update the balance/);

@@ -95,10 +95,11 @@ describe('the card sentence in both languages', () => {
     [{ kind: 'rateLimited', retryAfterSecs: 1 }, 'Try again in 1 second.', 'thử lại sau 1 giây.'],
     [
       { kind: 'service', status: 500, message: 'The upstream model provider failed' },
-      'KivoAPI could not answer: The upstream model provider failed',
-      'KivoAPI không trả lời được: The upstream model provider failed',
+      'KivoAPI could not answer: The upstream model provider failed.',
+      'KivoAPI không trả lời được: The upstream model provider failed.',
     ],
     [{ kind: 'service', status: 502 }, '(error 502)', '(lỗi 502)'],
+    [{ kind: 'service', message: 'Try later!' }, 'answer: Try later!', 'được: Try later!'],
     [
       { kind: 'unreachable', address: '127.0.0.1:9' },
       'Cannot reach the KivoAPI service at 127.0.0.1:9.',

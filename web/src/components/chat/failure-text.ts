@@ -3,6 +3,8 @@ import type { ReplyFailure } from '../../store/reply-failure';
 
 type FailureTexts = (typeof Locale)['Chat']['Failure'];
 
+const withFullStop = (text: string) => (/[.!?…。]$/.test(text) ? text : `${text}.`);
+
 /** The one sentence an error card says about a failed reply. */
 export function failureSentence(failure: ReplyFailure, texts: FailureTexts): string {
   switch (failure.kind) {
@@ -11,7 +13,8 @@ export function failureSentence(failure: ReplyFailure, texts: FailureTexts): str
     case 'rateLimited':
       return texts.RateLimited(failure.retryAfterSecs);
     case 'service':
-      if (failure.message) return texts.ServiceMessage(failure.message);
+      // The service's words end the card's sentence; most come without a full stop.
+      if (failure.message) return texts.ServiceMessage(withFullStop(failure.message));
       return failure.status ? texts.ServiceStatus(failure.status) : texts.Unknown;
     case 'unreachable':
       return texts.Unreachable(failure.address ?? 'KivoAPI');
