@@ -51,6 +51,15 @@ else
 fi
 ((ctest_status != 0)) && [[ ! " ${failures[*]} " =~ " ctest " ]] && count "ctest exit status" 0 1
 
+echo "==> Package"
+tests/packaging/check.sh "$PWD/build" >"$out/packaging.log" 2>&1
+packaging_status=$?
+grep -E '^(not )?ok ' "$out/packaging.log"
+pp="$(grep -c '^ok ' "$out/packaging.log")"
+pf="$(grep -c '^not ok ' "$out/packaging.log")"
+count "packaging" "$pp" "$pf"
+((packaging_status != 0 && pf == 0)) && count "packaging exit status" 0 1
+
 if [[ -x tests/fuzz/run.sh ]]; then
   echo "==> Fuzzing (bounded)"
   tests/fuzz/run.sh "$PWD/build-fuzz" "${KIVO_FUZZ_SECONDS:-10}" >"$out/fuzz.log" 2>&1
