@@ -9,7 +9,6 @@ namespace kivo::shell {
 void setAppIdentity() {
   g_set_prgname(HostConfiguration::kIdentifier);
   g_set_application_name(HostConfiguration::kWindowTitle);
-  // GDK would capitalise the class ("Com.kivoapi.chat"); the desktop entry names it as is.
   gdk_set_program_class(HostConfiguration::kIdentifier);
   gtk_window_set_default_icon_name(HostConfiguration::kIdentifier);
 }

@@ -251,8 +251,8 @@ int runGtkShell(ShellSetup setup) {
   shell.setup = std::move(setup);
   const HostOptions& options = shell.setup.options;
 
-  setAppIdentity();
   if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
+  setAppIdentity();
   for (const std::string& dir : {options.configDir, options.dataDir}) {
     if (auto error = ensurePrivateDirectory(dir); !error.empty()) throw ShellError(error);
   }
