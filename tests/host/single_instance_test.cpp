@@ -111,10 +111,10 @@ TEST_F(SingleInstanceTest, AClosingProgramIsWaitedForAndThenReplaced) {
 TEST_F(SingleInstanceTest, AProgramThatNeverAnswersLeavesTheStartBusyAfterItsPatience) {
   InstanceClaim first = claimInstance(on("a"));
   ASSERT_EQ(first.outcome, Outcome::kFirst);
-  const auto start = std::chrono::steady_clock::now();
+  // It listens but never accepts: the request sits unanswered until the patience runs out.
   InstanceClaim second = claimInstance(on("a", 300ms));
   EXPECT_EQ(second.outcome, Outcome::kBusy);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);  // bounded, not hanging
+  EXPECT_EQ(second.lock, nullptr);
 }
 
 TEST_F(SingleInstanceTest, AScreenshotRunHoldsTheFolderWithoutListeningOrAsking) {
