@@ -63,3 +63,30 @@ describe('dollars in messages', () => {
     expect(read(message).text).toBe(text);
   });
 });
+
+describe('dollar reading cost', () => {
+  function quickest(message: string): number {
+    let best = Infinity;
+    for (let run = 0; run < 3; run++) {
+      const start = performance.now();
+      processor.parse(message);
+      best = Math.min(best, performance.now() - start);
+    }
+    return best;
+  }
+
+  // A dollar that opens no formula looks ahead only as far as the next dollar.
+  it.each([
+    ['prices', (n: number) => 'from $5 and '.repeat(n / 12)],
+    ['an opener with nothing to close it', (n: number) => '$a' + 'b'.repeat(n)],
+    ['escaped dollars inside a formula', (n: number) => '$a' + '\\$'.repeat(n / 2) + ' $'],
+  ])('grows linearly with %s', (_name, make) => {
+    const small = make(25_000);
+    const large = make(100_000);
+    let ratio = Infinity;
+    for (let attempt = 0; attempt < 3 && ratio >= 10; attempt++) {
+      ratio = Math.min(ratio, quickest(large) / quickest(small));
+    }
+    expect(ratio).toBeLessThan(10);
+  });
+});
