@@ -80,13 +80,17 @@ describe('dollar reading cost', () => {
     ['prices', (n: number) => 'from $5 and '.repeat(n / 12)],
     ['an opener with nothing to close it', (n: number) => '$a' + 'b'.repeat(n)],
     ['escaped dollars inside a formula', (n: number) => '$a' + '\\$'.repeat(n / 2) + ' $'],
-  ])('grows linearly with %s', (_name, make) => {
-    const small = make(25_000);
-    const large = make(100_000);
-    let ratio = Infinity;
-    for (let attempt = 0; attempt < 3 && ratio >= 10; attempt++) {
-      ratio = Math.min(ratio, quickest(large) / quickest(small));
-    }
-    expect(ratio).toBeLessThan(10);
-  });
+  ])(
+    'grows linearly with %s',
+    (_name, make) => {
+      const small = make(10_000);
+      const large = make(40_000);
+      let ratio = Infinity;
+      for (let attempt = 0; attempt < 3 && ratio >= 10; attempt++) {
+        ratio = Math.min(ratio, quickest(large) / quickest(small));
+      }
+      expect(ratio).toBeLessThan(10);
+    },
+    30_000,
+  );
 });

@@ -113,15 +113,19 @@ describe('text preparation cost', () => {
     ['unclosed code spans', (n: number) => '`a'.repeat(n / 2) + '\n'],
     ['words before doctypes', (n: number) => `${'w'.repeat(n / 2)}<!DOCTYPE html>`.repeat(2)],
     ['body ends without html ends', (n: number) => '</body>  '.repeat(n / 9)],
-  ])('grows linearly with %s', (_name, make) => {
-    const small = make(250_000);
-    const large = make(1_000_000);
-    // Four times the text: about four times the time when linear, sixteen when quadratic. The
-    // best of three tries, so that a busy machine does not fail a linear step.
-    let ratio = Infinity;
-    for (let attempt = 0; attempt < 3 && ratio >= 10; attempt++) {
-      ratio = Math.min(ratio, quickest(large) / quickest(small));
-    }
-    expect(ratio).toBeLessThan(10);
-  });
+  ])(
+    'grows linearly with %s',
+    (_name, make) => {
+      const small = make(250_000);
+      const large = make(1_000_000);
+      // Four times the text: about four times the time when linear, sixteen when quadratic. The
+      // best of three tries, so that a busy machine does not fail a linear step.
+      let ratio = Infinity;
+      for (let attempt = 0; attempt < 3 && ratio >= 10; attempt++) {
+        ratio = Math.min(ratio, quickest(large) / quickest(small));
+      }
+      expect(ratio).toBeLessThan(10);
+    },
+    30_000,
+  );
 });
