@@ -15,6 +15,7 @@ import {
   sendAndWaitForAnswer,
   shot,
   textOf,
+  waitChatScreen,
   waitCount,
   waitToast,
 } from './page-actions.mjs';
@@ -72,6 +73,7 @@ describe('error answers', () => {
   before(async () => {
     environment = await startEnvironment();
     app = await environment.launch();
+    await waitChatScreen(app);
     await connectAccount(app);
   });
 

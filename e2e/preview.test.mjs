@@ -15,6 +15,7 @@ import {
   retype,
   sendAndWaitForAnswer,
   valueOf,
+  waitChatScreen,
   waitCount,
   withApp,
 } from './page-actions.mjs';
@@ -237,6 +238,7 @@ describe('HTML previews', () => {
       let mainProcesses;
       await withApp(env, dataDir, async (app) => {
         const program = programPid(dataDir);
+        await waitChatScreen(app);
         await connectAccount(app);
         await sendAndWaitForAnswer(app, ask);
         await waitRunButton(app);
@@ -276,6 +278,7 @@ describe('HTML previews', () => {
   it("ends a busy preview closed with its window's close button, and the page hears of it", async () => {
     await withApp(env, env.newDataDir(), async (app) => {
       const program = programPid(app.dataDir);
+      await waitChatScreen(app);
       await connectAccount(app);
       await sendAndWaitForAnswer(app, 'Once more the html loop');
       await waitRunButton(app);
@@ -296,6 +299,7 @@ describe('HTML previews', () => {
     let busy;
     await withApp(env, env.newDataDir(), async (app) => {
       const program = programPid(app.dataDir);
+      await waitChatScreen(app);
       await connectAccount(app);
       await sendAndWaitForAnswer(app, 'Leave the html loop running');
       await waitRunButton(app);
@@ -318,6 +322,7 @@ describe('HTML previews', () => {
 
   it('opens the web links clicked in the chat, and none from a frame or a preview', async () => {
     await withApp(env, env.newDataDir(), async (app) => {
+      await waitChatScreen(app);
       await connectAccount(app);
       await sendAndWaitForAnswer(app, 'Show me the html links');
       const fromChat = 'https://example.invalid/from-chat';
