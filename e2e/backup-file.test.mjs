@@ -8,16 +8,14 @@ import { after, before, describe, it } from 'node:test';
 import { startEnvironment } from './harness.mjs';
 import {
   connectAccount,
-  expectReload,
+  importBackupFile,
   listedSessions,
   openSettings,
-  closeSettings,
   renameSession,
   sendAndWaitForAnswer,
   shot,
   SLOW,
   waitChatScreen,
-  waitCount,
   waitToast,
   withApp,
 } from './page-actions.mjs';
@@ -108,22 +106,7 @@ describe('backup file', () => {
 
     await withApp(env, env.newDataDir(), async (app) => {
       await waitChatScreen(app);
-      await openSettings(app);
-      // An automated web view dismisses every file picker at once, where a person would see it
-      // open and choose a file. Hold that dismissal back so the picker's input waits, as it does
-      // while the open dialog is shown, then choose the file the WebDriver way.
-      await app.execute(
-        `document.addEventListener('cancel', (e) => {
-           if (e.target instanceof HTMLInputElement && e.target.type === 'file') {
-             e.stopImmediatePropagation();
-           }
-         }, { capture: true, once: true });`,
-      );
-      await app.click('[data-testid="data-import"]');
-      await waitCount(app, 'input[type="file"]', 1, 'the file input of the picker');
-      await expectReload(app, () => app.type('input[type="file"]', file));
-      await openSettings(app);
-      await closeSettings(app);
+      await importBackupFile(app, file);
       const imported = await app.waitFor(
         async () => (await listedSessions(app)).find((s) => s.topic === TOPIC),
         { what: 'the imported session', timeout: SLOW },

@@ -12,16 +12,16 @@ import {
   closeSettings,
   connectAccount,
   count,
-  expectReload,
+  importBackupFile,
   listedSessions,
   openSettings,
   retype,
   shot,
   SLOW,
+  toastTexts,
   waitChatScreen,
   waitCount,
   waitToast,
-  toastTexts,
   withApp,
 } from './page-actions.mjs';
 
@@ -178,19 +178,7 @@ describe('hostile data', () => {
       await app.waitFor(async () => (token = (await stored(app, 'access-control'))?.kivoapiToken), {
         what: 'the stored token',
       });
-      await openSettings(app);
-      await app.execute(
-        `document.addEventListener('cancel', (e) => {
-           if (e.target instanceof HTMLInputElement && e.target.type === 'file') {
-             e.stopImmediatePropagation();
-           }
-         }, { capture: true, once: true });`,
-      );
-      await app.click('[data-testid="data-import"]');
-      await waitCount(app, 'input[type="file"]', 1, 'the file input of the picker');
-      await expectReload(app, () => app.type('input[type="file"]', file));
-      await openSettings(app);
-      await closeSettings(app);
+      await importBackupFile(app, file);
       const sessions = await app.waitFor(
         async () => {
           const listed = await listedSessions(app);

@@ -173,3 +173,26 @@ export function listedSessions(app) {
      })`,
   );
 }
+
+/**
+ * Imports a backup file through the settings screen's import action, as a user picks it, and
+ * waits for the reload that applies it; ends on the chat screen.
+ */
+export async function importBackupFile(app, file) {
+  await openSettings(app);
+  // An automated web view dismisses every file picker at once, where a person would see it
+  // open and choose a file. Hold that dismissal back so the picker's input waits, as it does
+  // while the open dialog is shown, then choose the file the WebDriver way.
+  await app.execute(
+    `document.addEventListener('cancel', (e) => {
+       if (e.target instanceof HTMLInputElement && e.target.type === 'file') {
+         e.stopImmediatePropagation();
+       }
+     }, { capture: true, once: true });`,
+  );
+  await app.click('[data-testid="data-import"]');
+  await waitCount(app, 'input[type="file"]', 1, 'the file input of the picker');
+  await expectReload(app, () => app.type('input[type="file"]', file));
+  await openSettings(app);
+  await closeSettings(app);
+}
