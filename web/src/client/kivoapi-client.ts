@@ -1,4 +1,7 @@
-// The client of the KivoAPI service: chat, and the account's usage and model lists.
+// The client of the KivoAPI service: chat, image generation, and the account's usage and model
+// lists.
+import type { ImageAnswer } from '../kivoapi/image-answer';
+import { requestImageGenerations, type ImageGenerationParams } from '../kivoapi/image-generation';
 import { OFFICE_TOOL_DEFINITION, OFFICE_TOOL_NAME, runOfficeTool } from '../kivoapi/office-tool';
 import type {
   ChatRequest,
@@ -192,5 +195,14 @@ export class KivoAPIClient implements ProviderClient {
       '[KivoAPI] list image models failed',
     );
     return list ? serviceModelRows(list) : [];
+  }
+
+  async imageGenerations(params: ImageGenerationParams): Promise<ImageAnswer> {
+    return requestImageGenerations(
+      this.path(KivoAPIPath.ImagePath),
+      requestHeaders(this.context),
+      params,
+      this.context.onTokenRefused,
+    );
   }
 }

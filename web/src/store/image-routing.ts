@@ -1,6 +1,12 @@
-// The first stage of sending: deciding whether the input is an image request. The image
-// feature installs its router here; without one every input is sent as a chat message.
-import type { AttachmentRef } from './chat-records';
+// The first stage of sending: deciding whether the input is an image request, which then takes
+// the place of the chat message.
+import { dataUrlToFile } from '../kivoapi/image-edit';
+import { detectImageIntent } from '../kivoapi/image-intent';
+import { isImageModel, resolveImageModel } from '../kivoapi/image-models';
+import { useChatStore } from './chat';
+import type { AttachmentRef, MessageRecord, SessionRecord } from './chat-records';
+import { useAppConfig } from './config';
+import { editImage, generateImage } from './image-requests';
 
 export interface UserInput {
   content: string;
@@ -11,15 +17,66 @@ export interface UserInput {
   forceImage?: boolean;
 }
 
-/** Handles the input as an image request and resolves true, or resolves false to leave it. */
-export type ImageRouter = (input: UserInput) => Promise<boolean>;
+const IMAGE_COMMAND = /^\/image\s+(\S[\s\S]*)$/i;
 
-let router: ImageRouter = async () => false;
-
-export function setImageRouter(next: ImageRouter): void {
-  router = next;
+/** The newest picture of the messages: from the newest message, within it from the last part. */
+export function lastConversationImage(messages: readonly MessageRecord[]): string | undefined {
+  for (let i = messages.length - 1; i >= 0; i--) {
+    const content = messages[i].content;
+    if (!Array.isArray(content)) continue;
+    for (let j = content.length - 1; j >= 0; j--) {
+      const part = content[j];
+      if (part.type === 'image_url' && part.image_url?.url) return part.image_url.url;
+    }
+  }
+  return undefined;
 }
 
-export function routeImageRequest(input: UserInput): Promise<boolean> {
-  return router(input);
+/** The newest picture when it can be edited: only pictures kept in the conversation can. */
+export function editableLastImage(session: SessionRecord): string | undefined {
+  const url = lastConversationImage(session.messages);
+  return url?.startsWith('data:image/') ? url : undefined;
+}
+
+function imageConfig(session: SessionRecord) {
+  return resolveImageModel(session.mask.modelConfig, useAppConfig.getState().imageModels);
+}
+
+/** Handles the input as an image request and resolves true once it has ended; false leaves it. */
+export async function routeImageRequest(input: UserInput): Promise<boolean> {
+  if (input.isMcpResponse) return false;
+  const session = useChatStore.getState().currentSession();
+  const text = input.content;
+  const files = (input.imageFiles ?? []).filter(Boolean);
+
+  const command = IMAGE_COMMAND.exec(text.trim());
+  if (command) {
+    const prompt = command[1].trim();
+    if (files.length > 0) await editImage(prompt, imageConfig(session), files, input.attachImages);
+    else await generateImage(prompt, imageConfig(session));
+    return true;
+  }
+  if (text.trim() === '') return false;
+
+  if (files.length > 0) {
+    await editImage(text, imageConfig(session), files, input.attachImages);
+    return true;
+  }
+  const previous = editableLastImage(session);
+  if (previous && detectImageIntent(text, false, true) === 'edit') {
+    const file = dataUrlToFile(previous, 'image.png');
+    if (file) {
+      await editImage(text, imageConfig(session), [file], [previous]);
+      return true;
+    }
+  }
+  if (input.forceImage || detectImageIntent(text, false) === 'create') {
+    await generateImage(text, imageConfig(session));
+    return true;
+  }
+  if (isImageModel(session.mask.modelConfig.model)) {
+    await generateImage(text, session.mask.modelConfig);
+    return true;
+  }
+  return false;
 }
