@@ -1,10 +1,11 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { notoSansFonts } from './build-plugins/noto-sans-fonts';
 
 // The host serves this build from its embedded store, so the output must be
 // self-contained and use relative-free absolute paths under the app origin.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), notoSansFonts()],
   base: '/',
   publicDir: '../public',
   build: {
