@@ -44,6 +44,8 @@ export interface ChatRequest {
   onBeforeTool?: (call: ToolCallInfo) => void;
   onAfterTool?: (call: ToolCallInfo) => void;
   onThinking?: (thinking: boolean) => void;
+  /** The whole reasoning text received so far; it is never part of the answer. */
+  onReasoning?: (reasoning: string) => void;
   /** Entries as the service sends them. */
   onCitations?: (citations: unknown[]) => void;
   onStatus?: (status: ChatStatus) => void;

@@ -16,6 +16,7 @@ interface Outcome {
   status?: number;
   updates: string[];
   thinking: boolean[];
+  reasoning: string;
   errors: string[];
   before: ToolCallInfo[];
   after: ToolCallInfo[];
@@ -35,6 +36,7 @@ function start(
     text: '',
     updates: [],
     thinking: [],
+    reasoning: '',
     errors: [],
     before: [],
     after: [],
@@ -48,6 +50,7 @@ function start(
     config: { model: 'm', stream: true },
     onUpdate: (text) => outcome.updates.push(text),
     onThinking: (flag) => outcome.thinking.push(flag),
+    onReasoning: (text) => (outcome.reasoning = text),
     onFinish: (text, response) => {
       outcome.text = text as string;
       outcome.status = response?.status;
@@ -160,28 +163,42 @@ describe('reasoning', () => {
         delta({ content: 'x</think>answer' }),
       ],
       'answer',
+      'innermorex',
     ],
     [
       'reasoning after visible text is followed by a blank line',
       [delta({ content: 'A' }), delta({ reasoning_content: 'hmm' }), delta({ content: 'B' })],
       'A\n\nB',
+      'hmm',
     ],
     [
       'reasoning before any visible text adds no separator',
-      [delta({ reasoning_content: 'hmm' }), delta({ content: 'B' })],
+      [
+        delta({ reasoning_content: 'hm' }),
+        delta({ reasoning_content: 'm' }),
+        delta({ content: 'B' }),
+      ],
       'B',
+      'hmm',
     ],
     [
       'a delta with both keeps only the reasoning',
       [delta({ reasoning_content: 'r', content: 'dropped' }), delta({ content: 'kept' })],
       'kept',
+      'r',
     ],
-  ])('%s', async (_name, data, expected) => {
+    [
+      'a closing tag without an opening one ends reasoning that began with the answer',
+      [delta({ content: 'plan</think>' }), delta({ content: 'done' })],
+      'done',
+      'plan',
+    ],
+  ])('%s', async (_name, data, expected, reasoning) => {
     script(() => ({ chunks: sse(...data, '[DONE]') }));
     const { outcome, settled } = start();
     await settled;
     expect(outcome.text).toBe(expected);
-    expect(outcome.thinking).toContain(true);
+    expect(outcome.reasoning).toBe(reasoning);
     expect(outcome.thinking.at(-1)).toBe(false);
   });
 

@@ -316,7 +316,7 @@ function sideChannel(data: string): SideChannelEvent {
 /** Streams that may carry reasoning and the service's citation and status events. */
 export function runThinkingChatStream(options: StreamOptions<StreamChunk>): void {
   const { request } = options;
-  const splitter = new ThinkingSplitter(request.onThinking);
+  const splitter = new ThinkingSplitter(request.onThinking, request.onReasoning);
   const run = new StreamRun(
     options,
     (data, self) => {

@@ -1,5 +1,6 @@
 // Separates a model's reasoning from its answer. Reasoning arrives either flagged by the
-// provider or wrapped in <think> tags inside the content; neither is shown.
+// provider or wrapped in <think> tags inside the content; it never joins the answer, and is
+// collected apart so that the reply can show it on its own.
 
 export interface StreamChunk {
   isThinking: boolean;
@@ -16,8 +17,19 @@ export class ThinkingSplitter {
   private hasVisibleText = false;
   /** Reasoning or other hidden text arrived: an answer without visible text is not empty. */
   hadHiddenText = false;
+  /** The reasoning text received so far. */
+  reasoning = '';
 
-  constructor(private readonly onThinking?: (thinking: boolean) => void) {}
+  constructor(
+    private readonly onThinking?: (thinking: boolean) => void,
+    private readonly onReasoning?: (reasoning: string) => void,
+  ) {}
+
+  private addReasoning(text: string): void {
+    if (!text) return;
+    this.reasoning += text;
+    this.onReasoning?.(this.reasoning);
+  }
 
   /** Takes one chunk and returns the text to reveal ("" when nothing is shown). */
   accept(chunk: StreamChunk): string {
@@ -28,7 +40,10 @@ export class ThinkingSplitter {
       const close = content.indexOf(CLOSE_TAG);
       const open = content.indexOf(OPEN_TAG);
       if (close >= 0) {
-        if (content.slice(0, close).trim()) this.hadHiddenText = true;
+        const before = content.slice(0, close);
+        if (before.trim()) this.hadHiddenText = true;
+        // What precedes a closing tag is reasoning, also when the model left out the opening one.
+        this.addReasoning(before);
         content = content.slice(close + CLOSE_TAG.length);
         isThinking = false;
         this.insideThinkTag = false;
@@ -57,6 +72,7 @@ export class ThinkingSplitter {
     if (isThinking || hidden) {
       this.hadHiddenText = true;
       this.separatorPending = true;
+      if (isThinking) this.addReasoning(content);
       if (isThinking) this.onThinking?.(true);
       return '';
     }

@@ -79,6 +79,12 @@ const en = {
     InputPlaceholder: 'Type a message...',
     Send: 'Send',
     Thinking: 'Thinking…',
+    Reasoning: {
+      Done: (seconds: number) => `Thought for ${seconds} s`,
+      Untimed: 'Reasoning',
+      Show: 'Show the reasoning',
+      Hide: 'Hide the reasoning',
+    },
     Typing: 'Typing…',
     IsContext: 'Contextual Prompt',
     Rename: 'Rename Chat',
@@ -222,6 +228,10 @@ const en = {
     IncludeContext: {
       Title: 'Including Context',
       SubTitle: "Also export the mask's contextual prompts",
+    },
+    IncludeReasoning: {
+      Title: 'Including the reasoning',
+      Heading: 'Reasoning',
     },
     Steps: {
       Select: 'Select',

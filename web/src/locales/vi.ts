@@ -72,6 +72,12 @@ const vi: PartialLocaleType = {
     InputPlaceholder: 'Nhập tin nhắn...',
     Send: 'Gửi',
     Thinking: 'Đang suy nghĩ…',
+    Reasoning: {
+      Done: (seconds: number) => `Đã suy nghĩ trong ${seconds} giây`,
+      Untimed: 'Suy luận',
+      Show: 'Hiện phần suy luận',
+      Hide: 'Ẩn phần suy luận',
+    },
     Typing: 'Đang nhập…',
     IsContext: 'Lời nhắc ngữ cảnh',
     Rename: 'Đổi tên cuộc trò chuyện',
@@ -212,6 +218,10 @@ const vi: PartialLocaleType = {
     IncludeContext: {
       Title: 'Bao gồm ngữ cảnh',
       SubTitle: 'Xuất cả các lời nhắc ngữ cảnh của mặt nạ',
+    },
+    IncludeReasoning: {
+      Title: 'Bao gồm phần suy luận',
+      Heading: 'Suy luận',
     },
     Steps: {
       Select: 'Chọn',

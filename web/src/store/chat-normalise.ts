@@ -143,6 +143,8 @@ export function normaliseMessage(value: unknown): MessageRecord | undefined {
   }
   keepOptional(message, 'model', 'string');
   keepOptional(message, 'audio_url', 'string');
+  keepOptional(message, 'reasoning', 'string');
+  keepOptional(message, 'reasoningMs', 'number');
   setList(message, 'tools', (v) => (Array.isArray(v) ? v.map(normaliseTool).filter(Boolean) : []));
   setList(message, 'citations', normaliseCitations);
   setList(message, 'officeFiles', (v) => objectList(v, normaliseOfficeFile));

@@ -50,6 +50,10 @@ export interface MessageRecord {
   content: string | ContentPart[];
   streaming?: boolean;
   thinking?: boolean;
+  /** What the model reasoned before answering; shown apart and never sent back to it. */
+  reasoning?: string;
+  /** How long the reasoning took, from its first piece to the answer's first text. */
+  reasoningMs?: number;
   /** The reply was still arriving when the program ended; its text is what had arrived. */
   interrupted?: boolean;
   isError?: boolean;

@@ -107,6 +107,37 @@ describe('sending a chat message', () => {
   });
 });
 
+describe('reasoning on the reply', () => {
+  it('keeps the reasoning and its time on the reply and never sends it back', async () => {
+    host.setScript((_args, i) =>
+      i === 0
+        ? {
+            chunks: sse(
+              delta({ reasoning_content: 'Weigh ' }),
+              delta({ reasoning_content: 'options.' }),
+              delta({ content: 'Answer' }),
+              '[DONE]',
+            ),
+            chunkDelayMs: 20,
+          }
+        : answer('next'),
+    );
+    await useChatStore.getState().onUserInput('Think');
+    const reply = await settledReply();
+    expect(reply).toMatchObject({ content: 'Answer', reasoning: 'Weigh options.' });
+    expect(reply.reasoningMs).toBeGreaterThanOrEqual(0);
+
+    await useChatStore.getState().onUserInput('Again');
+    await settledReply();
+    const sent = sentMessages(1);
+    expect(sent.find((m) => m.role === 'assistant')).toEqual({
+      role: 'assistant',
+      content: 'Answer',
+    });
+    expect(JSON.stringify(sent)).not.toContain('Weigh');
+  });
+});
+
 describe('retry and edit', () => {
   async function exchange(text: string) {
     await useChatStore.getState().onUserInput(text);

@@ -131,12 +131,21 @@ export function replyCallbacks(
   const activity = () => useActivityStatus.getState();
   const isOfficeTool = (call: ToolCallInfo) => call.function?.name === OFFICE_TOOL_NAME;
   const progress = new StreamPublisher(() => publish(session));
+  let reasoningStart: number | undefined;
+  // The reasoning's time runs until the answer's first text (or the end, when none comes).
+  const endReasoning = () => {
+    if (reasoningStart === undefined || reply.reasoningMs !== undefined) return;
+    reply.reasoningMs = Date.now() - reasoningStart;
+  };
 
   return {
     onUpdate(text) {
       reply.streaming = true;
       reply.thinking = false;
-      if (text) reply.content = text;
+      if (text) {
+        reply.content = text;
+        endReasoning();
+      }
       progress.request();
     },
     onThinking(flag) {
@@ -144,8 +153,15 @@ export function replyCallbacks(
       reply.thinking = flag;
       progress.request();
     },
+    onReasoning(text) {
+      reasoningStart ??= Date.now();
+      reply.reasoning = text;
+      // Paced like the answer: one store update per publisher frame however often this runs.
+      progress.request();
+    },
     onFinish(text, response) {
       progress.cancel();
+      endReasoning();
       reply.streaming = false;
       reply.thinking = false;
       activity().reset();
@@ -193,6 +209,7 @@ export function replyCallbacks(
     },
     onError(error) {
       progress.cancel();
+      endReasoning();
       const aborted = error.message.includes('aborted');
       const text = typeof reply.content === 'string' ? reply.content : messageText(reply);
       reply.content = text + '\n\n' + asJsonBlock({ error: true, message: error.message });

@@ -25,6 +25,26 @@ describe('export formats', () => {
     });
   });
 
+  it('adds reasoning only to messages that carry it, quoted in Markdown and apart in JSON', () => {
+    const withReasoning = [
+      { role: 'user', text: 'Why?' },
+      { role: 'assistant', text: 'Because.', reasoning: 'First idea\n\nSecond idea' },
+      { role: 'assistant', text: 'Plain.' },
+    ];
+    expect(exportAsMarkdown('T', withReasoning, { ...texts, reasoning: 'Reasoning' })).toBe(
+      '# T\n\n## Message From You:\nWhy?\n\n## Message From AI Assistant:\n' +
+        '> **Reasoning**\n>\n> First idea\n>\n> Second idea\n\nBecause.' +
+        '\n\n## Message From AI Assistant:\nPlain.',
+    );
+    const json = exportAsJson('T', withReasoning, texts).messages;
+    expect(json[2]).toEqual({
+      role: 'assistant',
+      content: 'Because.',
+      reasoning_content: 'First idea\n\nSecond idea',
+    });
+    expect(json[3]).toEqual({ role: 'assistant', content: 'Plain.' });
+  });
+
   it('offers whole exchanges after the cleared context only', () => {
     const list = [
       { content: 'a' },

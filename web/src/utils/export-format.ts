@@ -1,21 +1,32 @@
 export interface ExportMessage {
   role: string;
   text: string;
+  /** Present only when the user chose to export the model's reasoning. */
+  reasoning?: string;
 }
 
 export interface ExportTexts {
   fromYou: string;
   fromBot: string;
   systemPrefix: string;
+  reasoning?: string;
+}
+
+/** The reasoning as a quote under its heading, so that it reads apart from the answer. */
+function quotedReasoning(reasoning: string, heading = ''): string {
+  const lines = reasoning.trim().split('\n');
+  return [`> **${heading}**`, '>', ...lines.map((line) => (line ? `> ${line}` : '>'))].join('\n');
 }
 
 export function exportAsMarkdown(topic: string, messages: ExportMessage[], texts: ExportTexts) {
   const body = messages
-    .map((m) =>
-      m.role === 'user'
-        ? `## ${texts.fromYou}:\n${m.text}`
-        : `## ${texts.fromBot}:\n${m.text.trim()}`,
-    )
+    .map((m) => {
+      if (m.role === 'user') return `## ${texts.fromYou}:\n${m.text}`;
+      const reasoning = m.reasoning?.trim()
+        ? quotedReasoning(m.reasoning, texts.reasoning) + '\n\n'
+        : '';
+      return `## ${texts.fromBot}:\n${reasoning}${m.text.trim()}`;
+    })
     .join('\n\n');
   return `# ${topic}\n\n${body}`;
 }
@@ -24,7 +35,11 @@ export function exportAsJson(topic: string, messages: ExportMessage[], texts: Ex
   return {
     messages: [
       { role: 'system', content: `${texts.systemPrefix} ${topic}` },
-      ...messages.map((m) => ({ role: m.role, content: m.text })),
+      ...messages.map((m) => ({
+        role: m.role,
+        content: m.text,
+        ...(m.reasoning ? { reasoning_content: m.reasoning } : {}),
+      })),
     ],
   };
 }

@@ -21,6 +21,7 @@ const exportTexts = () => ({
   fromYou: Locale.Export.MessageFromYou,
   fromBot: Locale.Export.MessageFromBot,
   systemPrefix: Locale.FineTuned.Sysmessage,
+  reasoning: Locale.Export.IncludeReasoning.Heading,
 });
 
 /** Chooses messages and exports them as Markdown, a picture or JSON, or shares them. */
@@ -32,6 +33,8 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
   const [selected, setSelected] = useState(() => new Set(offered));
   const [format, setFormat] = useState<Format>('image');
   const [includeContext, setIncludeContext] = useState(true);
+  // The model's reasoning stays out unless asked for: it is often long and half-formed.
+  const [includeReasoning, setIncludeReasoning] = useState(false);
   const [step, setStep] = useState<'select' | 'preview'>('select');
   const userAvatar = useAppConfig((s) => s.avatar);
   const narrow = useNarrow();
@@ -41,7 +44,11 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
     ...(includeContext ? session.mask.context : []),
     ...offered.filter((i) => selected.has(i)).map((i) => session.messages[i]),
   ];
-  const chosen = chosenRecords.map((m) => ({ role: m.role, text: messageText(m) }));
+  const chosen = chosenRecords.map((m) => ({
+    role: m.role,
+    text: messageText(m),
+    ...(includeReasoning && m.reasoning ? { reasoning: m.reasoning } : {}),
+  }));
   const topic = session.topic;
   const markdown = exportAsMarkdown(topic, chosen, exportTexts());
   const json = JSON.stringify(exportAsJson(topic, chosen, exportTexts()));
@@ -116,6 +123,17 @@ export function ExportDialog({ session, onClose }: { session: SessionRecord; onC
               onChange={(e) => setIncludeContext(e.currentTarget.checked)}
             />
           </label>
+          {chosenRecords.some((m) => m.reasoning) && (
+            <label className={styles.switchRow}>
+              <span>{Locale.Export.IncludeReasoning.Title}</span>
+              <input
+                type="checkbox"
+                checked={includeReasoning}
+                data-testid="export-include-reasoning"
+                onChange={(e) => setIncludeReasoning(e.currentTarget.checked)}
+              />
+            </label>
+          )}
           <ExportMessageSelector
             messages={session.messages}
             offered={offered}

@@ -19,6 +19,8 @@ import {
 } from '../ui/icons';
 import styles from './chat.module.css';
 import { ErrorCard } from './ErrorCard';
+import { MessageAttachmentChips } from './AttachmentChips';
+import { ReasoningSection } from './ReasoningSection';
 
 export const CITATIONS_SHOWN = 6;
 
@@ -258,7 +260,8 @@ export function MessageItem({
           </div>
         )}
         <ToolChips message={message} />
-        {message.streaming && message.thinking && (
+        <ReasoningSection message={message} />
+        {message.streaming && message.thinking && !message.reasoning && (
           <div className={styles.thinking} data-testid="thinking">
             <Spinner size={12} />
             {isImageModel(message.model)
@@ -304,11 +307,7 @@ export function MessageItem({
                   ))}
                 </div>
               )}
-              {message.attachments?.map((file) => (
-                <span key={file.fileId} className={styles.fileChip}>
-                  {file.filename}
-                </span>
-              ))}
+              <MessageAttachmentChips files={message.attachments} />
               {message.audio_url && <audio controls src={message.audio_url} />}
             </div>
           )
