@@ -1,7 +1,13 @@
-// The tool through which the model creates real files, as offered to the model. Building the
-// documents is not part of this page yet: the tool says so, and the model answers in text.
+// The tool through which the model creates real files: what the model is offered and told,
+// and the function that builds, keeps and reports a file.
 
 import { CODE_FILE_TYPES } from './code-file-types';
+import { buildOfficeFile } from './office-build';
+import { hasContentToBuild } from './office-content';
+import type { OfficeFileRecord } from './office-files';
+import { storeOfficeFile } from './office-files';
+import { buildFailed, created, nothingToBuild, storingFailed } from './office-results';
+import { toDataUrl } from './data-url';
 
 export const OFFICE_TOOL_NAME = 'create_office_document';
 
@@ -135,24 +141,48 @@ Quy tắc:
 `.trim();
 
 export interface OfficeToolResult {
+  /** The JSON text the model receives as the tool's answer. */
   content: string;
+  /** The file that was built and stored, if any. */
+  artifact?: OfficeFileRecord;
 }
 
-/**
- * The tool's function. No document writer is part of this page yet, so no file is made: the
- * answer is the tool's "nothing built" result, which tells the model to answer in text.
- */
+const PREVIEW_LIMIT = 20000;
+
+function previewOf(source: string): string {
+  if (source.length <= PREVIEW_LIMIT) return source;
+  const rest = source.length - PREVIEW_LIMIT;
+  return `${source.slice(0, PREVIEW_LIMIT)}\n\n… (còn ${rest} ký tự, xem file tải về)`;
+}
+
+/** Builds the file the model asked for, keeps it on this computer and reports it. */
 export async function runOfficeTool(args: Record<string, unknown>): Promise<OfficeToolResult> {
   const kind = typeof args.kind === 'string' ? args.kind : 'docx';
-  return {
-    content: JSON.stringify({
-      ok: false,
-      error:
-        'Khong co noi dung de tao file. Chi goi tool khi nguoi dung that su muon nhan ve MOT FILE MOI (tao bao cao, lap bang tinh, viet file code...). Neu chi muon DOC / XUAT noi dung cua file da co, hay tra loi bang van ban.',
-      kind,
-      message:
-        'Khong tao file vi thieu noi dung. Hay tra loi nguoi dung bang van ban neu ho chi muon doc noi dung file da co.',
-      empty: true,
-    }),
-  };
+  const answer = (result: object, artifact?: OfficeFileRecord) => ({
+    content: JSON.stringify(result),
+    artifact,
+  });
+  if (!hasContentToBuild(kind, args)) return answer(nothingToBuild(kind));
+
+  let built;
+  try {
+    built = await buildOfficeFile(kind, args);
+  } catch (error) {
+    console.error('[KivoAPI] office tool failed', error);
+    return answer(buildFailed(kind, error));
+  }
+  try {
+    const record: OfficeFileRecord = {
+      filename: built.filename,
+      mimeType: built.mimeType,
+      size: built.bytes.length,
+      dataUrl: toDataUrl(built.bytes, built.mimeType),
+    };
+    if (built.sourceText !== undefined) record.previewText = previewOf(built.sourceText);
+    const id = await storeOfficeFile(record);
+    return answer(created(id, record, built.warning), record);
+  } catch (error) {
+    console.error('[KivoAPI] office artifact failed', error);
+    return answer(storingFailed(kind, error));
+  }
 }

@@ -105,7 +105,13 @@ describe.skipIf(!existsSync(SIMULATOR))('the pipeline against the simulator', ()
   it('runs the office tool and lets the model answer after it', async () => {
     const reply = await send('make me a docx report');
     expect(reply.tools?.[0]).toMatchObject({ function: { name: 'create_office_document' } });
-    expect(reply.tools?.[0].content).toContain('"empty":true');
+    expect(JSON.parse(reply.tools![0].content!)).toMatchObject({
+      ok: true,
+      filename: 'Báo cáo kinh doanh năm.docx',
+    });
+    expect(reply.officeFiles).toEqual([
+      expect.objectContaining({ filename: 'Báo cáo kinh doanh năm.docx', topicId: current().id }),
+    ]);
     expect(reply.isError).toBeUndefined();
   });
 
