@@ -5,7 +5,7 @@ import { mergeToolCallDeltas, type ToolCall } from './tool-calls';
 import { hostFetch } from './host-fetch';
 import { timeoutForModel } from './model-props';
 
-interface CompletionDelta {
+export interface CompletionDelta {
   content?: string | null;
   reasoning_content?: string | null;
   tool_calls?: unknown[];
@@ -15,7 +15,11 @@ export function parseChunk(data: string, pendingCalls: ToolCall[]): StreamChunk 
   const json = JSON.parse(data) as { choices?: { delta?: CompletionDelta }[] };
   const choices = json.choices;
   if (!choices || choices.length === 0) return { isThinking: false, content: '' };
-  const delta = choices[0]?.delta ?? {};
+  return chunkFromDelta(choices[0]?.delta ?? {}, pendingCalls);
+}
+
+/** One delta's reasoning or answer text, with its tool-call fragments merged. */
+export function chunkFromDelta(delta: CompletionDelta, pendingCalls: ToolCall[]): StreamChunk {
   if (Array.isArray(delta.tool_calls) && delta.tool_calls.length > 0) {
     mergeToolCallDeltas(pendingCalls, delta.tool_calls);
   }
