@@ -1,15 +1,17 @@
 import { cleanup, fireEvent, render } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
-// Counts what the Markdown library is asked to parse.
+// Counts what the Markdown processor is asked to parse.
 const parsed: string[] = [];
-vi.mock('react-markdown', async (importOriginal) => {
-  const actual = await importOriginal<typeof import('react-markdown')>();
-  const Counting = (props: Parameters<typeof actual.default>[0]) => {
-    parsed.push(String(props.children));
-    return actual.default(props);
+vi.mock('./markdown-processor', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('./markdown-processor')>();
+  return {
+    ...actual,
+    markdownTree: (text: string) => {
+      parsed.push(text);
+      return actual.markdownTree(text);
+    },
   };
-  return { ...actual, default: Counting };
 });
 
 // Diagrams are drawn from the code they are given; the drawing itself is not under test here.
@@ -25,6 +27,8 @@ vi.mock('mermaid', () => ({
 }));
 
 const { Markdown } = await import('./Markdown');
+const { MarkdownSettingsContext } = await import('./markdown-settings');
+const { RenderedBlockCache } = await import('./markdown-render');
 const { DETECTION_DELAY_MS } = await import('./PreCode');
 const { PLAIN_TEXT_FROM, PLAIN_TEXT_SHOWN, plainTextChunks } = await import('./LongText');
 
@@ -95,6 +99,38 @@ describe('Markdown', () => {
     expect(parsed).toEqual([]);
   });
 
+  it('renders a text met before from the cache, with the settings in force now', () => {
+    const content = '```python\nx = 1\n```\n\nSee $y^2$ and [2].\n\nOnce more, cached.';
+    const { container: first } = render(<Markdown content={content} />);
+    const folded = first.innerHTML;
+    cleanup();
+    parsed.length = 0;
+    // A session opened again: nothing is parsed, typeset or highlighted a second time.
+    const { container } = render(
+      <MarkdownSettingsContext.Provider value={{ artifacts: true, codeFold: false }}>
+        <Markdown content={content} />
+      </MarkdownSettingsContext.Provider>,
+    );
+    expect(parsed).toEqual([]);
+    expect(folded).toContain('max-height');
+    expect(container.innerHTML).toBe(folded.replace(/ style="max-height[^"]*"/, ''));
+    expect(container.querySelector('.hljs-number')).not.toBeNull();
+    expect(container.querySelector('.katex')).not.toBeNull();
+    expect(container.querySelector('.cite-marker-2')).not.toBeNull();
+    // The same block in another text is found too.
+    render(<Markdown content={'New words.\n\nOnce more, cached.'} />);
+    expect(parsed).toEqual(['New words.\n']);
+  });
+
+  it.each([
+    ['javascript: link', '[x](javascript:alert(1))', 'a', 'href', ''],
+    ['ordinary link', '[x](https://a.example/p?q=1)', 'a', 'href', 'https://a.example/p?q=1'],
+    ['image address', '![x](data:text/html,hi)', 'img', 'src', ''],
+  ])('makes addresses safe: %s', (_name, content, tag, attribute, expected) => {
+    const { container } = render(<Markdown content={content} />);
+    expect(container.querySelector(tag)?.getAttribute(attribute)).toBe(expected);
+  });
+
   it('renders a finished text with a link definition whole, so the link resolves', () => {
     const { container } = render(
       <Markdown content={'See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs'} />,
@@ -147,6 +183,26 @@ describe('Markdown', () => {
       <Markdown content={'**bold** ' + 'x'.repeat(PLAIN_TEXT_FROM - 10)} />,
     );
     expect(container.querySelector('strong')).not.toBeNull();
+  });
+});
+
+describe('RenderedBlockCache', () => {
+  const element = (name: string) => <b>{name}</b>;
+
+  it('forgets the least recently used texts beyond its size, and texts larger than it', () => {
+    const cache = new RenderedBlockCache(10);
+    cache.set('aaaa', element('a'));
+    cache.set('bbbb', element('b'));
+    expect(cache.get('aaaa')).toBeDefined();
+    cache.set('cccc', element('c'));
+    expect(cache.get('bbbb')).toBeUndefined();
+    expect(cache.get('aaaa')).toBeDefined();
+    expect(cache.get('cccc')).toBeDefined();
+    expect(cache.chars).toBe(8);
+    cache.set('x'.repeat(11), element('x'));
+    expect(cache.get('x'.repeat(11))).toBeUndefined();
+    cache.set('aaaa', element('a2'));
+    expect(cache.chars).toBe(8);
   });
 });
 

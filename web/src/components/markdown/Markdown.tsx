@@ -1,28 +1,14 @@
-import { memo, useMemo, useState, type ComponentProps, type MouseEventHandler } from 'react';
-import ReactMarkdown, { type Components } from 'react-markdown';
-import rehypeHighlight from 'rehype-highlight';
-import rehypeKatex from 'rehype-katex';
-import remarkBreaks from 'remark-breaks';
-import remarkGfm from 'remark-gfm';
-import { rehypeCitationMarkers } from '../../utils/citation-markers';
-import { remarkDollarMath } from '../../utils/dollar-math';
+import type { Components } from 'hast-util-to-jsx-runtime';
+import { memo, useMemo, useState, type MouseEventHandler } from 'react';
 import { prepareMarkdown, splitTopLevelBlocks } from '../../utils/markdown-text';
-import { remarkRawHtmlAsText } from '../../utils/raw-html-as-text';
 import { Spinner } from '../ui/Spinner';
 import { FoldableCode } from './FoldableCode';
-import { HIGHLIGHT_LANGUAGES } from './highlight';
 import { LongText, PLAIN_TEXT_FROM } from './LongText';
+import { markdownRenderer } from './markdown-render';
 import { linkKind } from './media-links';
 import { PreCode } from './PreCode';
 
-const remarkPlugins = [remarkGfm, remarkDollarMath, remarkBreaks, remarkRawHtmlAsText];
-const rehypePlugins: ComponentProps<typeof ReactMarkdown>['rehypePlugins'] = [
-  [rehypeKatex, { strict: 'ignore', throwOnError: false }],
-  [rehypeHighlight, { detect: false, languages: HIGHLIGHT_LANGUAGES }],
-  rehypeCitationMarkers,
-];
-
-const components: Components = {
+const components: Partial<Components> = {
   pre: ({ children }) => <PreCode>{children}</PreCode>,
   code: ({ className, children }) => <FoldableCode className={className}>{children}</FoldableCode>,
   p: ({ children }) => <p dir="auto">{children}</p>,
@@ -52,16 +38,12 @@ const components: Components = {
   },
 };
 
+// About the text of a few long chats; the elements of a block weigh some times its text.
+const CACHED_CHARS = 4_000_000;
+const renderBlock = markdownRenderer(components, CACHED_CHARS);
+
 const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
-  return (
-    <ReactMarkdown
-      remarkPlugins={remarkPlugins}
-      rehypePlugins={rehypePlugins}
-      components={components}
-    >
-      {text}
-    </ReactMarkdown>
-  );
+  return renderBlock(text);
 });
 
 // Reference-style link definitions and footnotes may be used in another block than their own.
