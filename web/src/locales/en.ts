@@ -856,6 +856,41 @@ const en = {
       Failed: (error: string) => `Connection failed: ${error}`,
       Needed: 'Please connect your KivoAPI account to start chatting',
     },
+    Files: {
+      Unsupported: (name: string) => `Unsupported file type: ${name}`,
+      AttachedFiles: (count: number) => `Attached ${counted(count, 'file', 'files')}`,
+      AttachedImages: (count: number) => `Attached ${counted(count, 'image', 'images')}`,
+      OverQuota: (used: string, max: string) =>
+        `Storage quota exceeded (${used} / ${max}). Delete old conversations or save files to your computer.`,
+      UploadFailed: (error: string) => `Upload failed: ${error}`,
+      Unreachable: 'KivoAPI could not be reached',
+      SwitchedModel: (name: string) => `Switched to model ${name} to read the files`,
+      Title: 'Stored files',
+      Usage: (used: string, max: string, count: number) =>
+        `Using ${used} / ${max} — ${counted(count, 'file', 'files')}.`,
+      OverQuotaMark: ' ⚠ Quota exceeded.',
+      Intro:
+        'See, delete or save to your computer the files you attached that are kept on the server.',
+      Open: 'Manage files',
+      Refresh: 'Refresh',
+      RefreshLabel: 'Refresh storage usage',
+      ListFailed: 'Could not get the file list. Check your network connection.',
+      SummaryUsing: 'Using ',
+      SummaryOf: ' of a total quota of ',
+      SummaryCount: (count: number) => ` · ${counted(count, 'file', 'files')}.`,
+      Empty: 'No files on the server yet. Files you attach will show here.',
+      OrphanGroup: 'Orphaned files (no topic)',
+      TopicGroup: (id: string) => `Topic ${id}`,
+      GroupInfo: (count: number, size: string) => `${counted(count, 'file', 'files')} · ${size}`,
+      Selected: (count: number, size: string) =>
+        `${counted(count, 'file', 'files')} selected — ${size}`,
+      Delete: 'Delete on server',
+      Save: 'Save to computer',
+      Artifact: 'AI made',
+      Deleted: (count: number) => `Deleted ${counted(count, 'file', 'files')} on the server.`,
+      Saved: (count: number) =>
+        `Saved ${counted(count, 'file', 'files')} to your computer. Delete them on the server to free up space.`,
+    },
   },
   URLCommand: {
     Code: 'Detected access code from url, confirm to apply? ',

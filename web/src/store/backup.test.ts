@@ -203,11 +203,12 @@ describe('chat store start-up check', () => {
     const chat = await loadChatPage();
     vi.advanceTimersByTime(5000);
     await settle();
-    expect(chat.effects.syncFileList).not.toHaveBeenCalled();
+    expect(chat.effects.listServiceFiles).not.toHaveBeenCalled();
+    expect(chat.effects.deleteFiles).not.toHaveBeenCalled();
     vi.useRealTimers();
   });
 
-  it('three seconds after loading, keeps only the referenced files on the service', async () => {
+  it('three seconds after loading, removes the files no session references', async () => {
     const log = vi.spyOn(console, 'log').mockImplementation(() => {});
     const withFiles = session('Files', ['see attached']);
     withFiles.messages[0].attachments = [
@@ -222,13 +223,24 @@ describe('chat store start-up check', () => {
     });
     await storeSessions([withFiles, realSessions[0]]);
     vi.useFakeTimers({ toFake: ['setTimeout'], shouldAdvanceTime: true });
-    const chat = await loadChatPage({
-      syncFileList: vi.fn(async () => ({ deleted: 2, bytesFreed: 300 })),
+    const stored = (fileId: string, bytes: number) => ({
+      fileId,
+      bytes,
+      createdAt: '2020-01-01T00:00:00Z',
+      topicId: '',
     });
-    expect(chat.effects.syncFileList).not.toHaveBeenCalled();
+    const chat = await loadChatPage({
+      listServiceFiles: vi.fn(async () => [
+        stored('f1', 10),
+        stored('gone-1', 100),
+        stored('of-2', 10),
+        stored('gone-2', 200),
+      ]),
+    });
+    expect(chat.effects.listServiceFiles).not.toHaveBeenCalled();
     vi.advanceTimersByTime(3000);
     await settle();
-    expect(chat.effects.syncFileList).toHaveBeenCalledWith(['f1', 'of-2']);
+    expect(chat.effects.deleteFiles).toHaveBeenCalledWith(['gone-1', 'gone-2']);
     expect(log).toHaveBeenCalledWith('[KivoAPI] Đã dọn 2 file mồ côi (300 bytes)');
     vi.useRealTimers();
   });

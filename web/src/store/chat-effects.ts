@@ -6,9 +6,14 @@ export interface ToastAction {
   onClick: () => void;
 }
 
-export interface FileSyncResult {
-  deleted: number;
-  bytesFreed: number;
+/** What the start-up cleanup needs to know of a file kept on the service. */
+export interface ServiceFileSummary {
+  fileId: string;
+  bytes: number;
+  /** The service's time text. */
+  createdAt: string;
+  /** "" when the file belongs to no conversation. */
+  topicId: string;
 }
 
 /**
@@ -18,22 +23,20 @@ export interface FileSyncResult {
  */
 export interface ChatEffects {
   showToast(content: string, action: ToastAction | undefined, durationMs: number): void;
-  /** Deletes files on the service; best-effort. */
-  deleteFiles(fileIds: string[]): Promise<unknown>;
-  /** Tells the service to keep only these files. */
-  syncFileList(keepFileIds: string[]): Promise<FileSyncResult>;
+  /** Deletes files on the service; best-effort. Answers the ids the service confirmed. */
+  deleteFiles(fileIds: string[]): Promise<string[]>;
+  /** The account's files on the service, or nothing when they cannot be listed. */
+  listServiceFiles(): Promise<ServiceFileSummary[] | undefined>;
   summarizeSession(refreshTitle: boolean, session: SessionRecord): void;
   /** Binds a file on the service to a session's topic; best-effort. */
   attachFileToTopic(fileId: string, topicId: string): Promise<unknown>;
   reloadPage(): void;
 }
 
-const noFileService = async () => ({ deleted: 0, bytesFreed: 0 });
-
 const effects: ChatEffects = {
   showToast: () => {},
-  deleteFiles: noFileService,
-  syncFileList: noFileService,
+  deleteFiles: async () => [],
+  listServiceFiles: async () => undefined,
   // Loaded on first use: the summaries need the chat store, which needs these effects.
   summarizeSession: (refreshTitle, session) => {
     void import('./chat-memory')

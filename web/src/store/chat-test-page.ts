@@ -14,8 +14,8 @@ export async function loadChatPage(overrides: Partial<ChatEffects> = {}) {
       showToast(content, action, durationMs) {
         effects.toasts.push({ content, action, durationMs });
       },
-      deleteFiles: vi.fn(async () => 0),
-      syncFileList: vi.fn(async () => ({ deleted: 0, bytesFreed: 0 })),
+      deleteFiles: vi.fn(async (ids: string[]) => ids),
+      listServiceFiles: vi.fn(async () => []),
       summarizeSession: vi.fn(),
       attachFileToTopic: vi.fn(async () => undefined),
       reloadPage: vi.fn(),

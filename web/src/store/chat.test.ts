@@ -226,4 +226,23 @@ describe('ChatStore session list', () => {
     expect(await readBackup()).toBeUndefined();
     expect(chat.effects.reloadPage).toHaveBeenCalled();
   });
+
+  it.each([
+    ['never synced', 0, ['f1', 'f2', 'f3']],
+    // A cloud copy of the sessions would come back pointing at deleted files.
+    ['synced to a cloud copy', Date.now(), []],
+  ])(
+    'clearAllData when %s takes the right files off the service',
+    async (_, lastSyncTime, deleted) => {
+      const [a, b] = withSessions(chat, ['a', 'b'], 0);
+      withFiles(a, ['f1', 'f2']);
+      withFiles(b, ['f2', 'f3']);
+      const { useSyncStore } = await import('./sync');
+      useSyncStore.setState({ lastSyncTime });
+      await chat.useChatStore.getState().clearAllData();
+      const calls = vi.mocked(chat.effects.deleteFiles).mock.calls;
+      expect(calls.flatMap(([ids]) => ids)).toEqual(deleted);
+      expect(chat.effects.reloadPage).toHaveBeenCalled();
+    },
+  );
 });

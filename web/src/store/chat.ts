@@ -249,6 +249,7 @@ export const useChatStore = createPersistStore(
       },
 
       async clearAllData(): Promise<void> {
+        await deleteFilesOfAllSessions(get().sessions);
         // Writes still held back would bring the erased data back before the reload.
         persistedStoreStorage.close();
         stopBackups();
@@ -305,6 +306,30 @@ export const useChatStore = createPersistStore(
     },
   },
 );
+
+// Long enough for the service to take the deletions, short enough not to hold up the clearing.
+const CLEAR_FILE_DELETE_WAIT_MS = 5000;
+
+/**
+ * Clearing all data takes the sessions' files off the service too, unless the sessions were
+ * synced to a cloud copy: restored from there, they would point at files that are gone.
+ */
+async function deleteFilesOfAllSessions(sessions: SessionRecord[]): Promise<void> {
+  const fileIds = [...new Set(sessions.flatMap(collectSessionFileIds))];
+  if (fileIds.length === 0) return;
+  try {
+    const { useSyncStore } = await import('./sync');
+    if (useSyncStore.getState().lastSyncTime > 0) return;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    await Promise.race([
+      chatEffects().deleteFiles(fileIds),
+      new Promise((resolve) => (timer = setTimeout(resolve, CLEAR_FILE_DELETE_WAIT_MS))),
+    ]);
+    clearTimeout(timer);
+  } catch (error) {
+    console.error('[KivoAPI] xoá file khi xoá dữ liệu thất bại', error);
+  }
+}
 
 /** Swaps each moved document's embedded data for its id, in the live sessions. */
 function applyOfficeFileMoves(store: typeof useChatStore, moves: OfficeFileMove[]): void {

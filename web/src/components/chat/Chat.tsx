@@ -7,6 +7,7 @@ import {
   useAccessStore,
   useAppConfig,
   useChatStore,
+  type AttachmentRef,
   type MessageRecord,
   type SessionRecord,
 } from '../../store';
@@ -19,6 +20,8 @@ import { useNarrow } from '../frame/use-narrow';
 import { copyToClipboard } from '../markdown/clipboard';
 import { MarkdownSettingsContext } from '../markdown/markdown-settings';
 import { showToast } from '../ui/toast-store';
+import { attachSelection } from './attach-files';
+import { modelForAttachments } from './attachment-model';
 import { ChatActions } from './ChatActions';
 import { ChatComposer } from './ChatComposer';
 import { ChatHeader } from './ChatHeader';
@@ -26,6 +29,7 @@ import { runChatCommand } from './chat-commands-run';
 import { buildDisplayList } from './display-list';
 import { EditMessageModal } from './EditMessageModal';
 import { ExportDialog } from './ExportDialog';
+import { fileAttachServices } from './file-attach-services';
 import { appendImages, readAsDataUrl } from './images';
 import type { MessageActions } from './MessageItem';
 import { MessageList, type MessageListHandle } from './MessageList';
@@ -61,6 +65,8 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
   const [imageFiles, setImageFiles] = useState<File[]>([]);
   const [imageMode, setImageMode] = useState(false);
   const [uploading, setUploading] = useState(false);
+  const [attachments, setAttachments] = useState<AttachmentRef[]>([]);
+  const [uploadingName, setUploadingName] = useState<string>();
   const [loading, setLoading] = useState(false);
   const [atBottom, setAtBottom] = useState(true);
   const [dialog, setDialog] = useState<'export' | 'settings' | 'edit' | null>(null);
@@ -90,8 +96,23 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     if (!narrow) inputRef.current?.focus();
   };
 
+  const switchToModelReadingFiles = () => {
+    const { models } = useAppConfig.getState();
+    const next = modelForAttachments(
+      session.mask.modelConfig.model,
+      models,
+      useAccessStore.getState().visionModels,
+    );
+    if (!next) return;
+    useChatStore.getState().updateTargetSession(session, (s) => {
+      s.mask.modelConfig.model = next.name;
+      if (next.provider) s.mask.modelConfig.providerName = next.provider.providerName;
+    });
+    showToast(Locale.KivoAPI.Files.SwitchedModel(next.displayName || next.name));
+  };
+
   const send = async (text: string) => {
-    if (text.trim() === '' && images.length === 0) return;
+    if (text.trim() === '' && images.length === 0 && attachments.length === 0) return;
     if (!useAccessStore.getState().kivoapiToken) {
       showToast(Locale.KivoAPI.Connect.Needed, {
         text: Locale.KivoAPI.Connect.Button,
@@ -105,6 +126,8 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
       runChatCommand(command, navigate);
       return;
     }
+    const sentAttachments = attachments;
+    if (sentAttachments.length > 0) switchToModelReadingFiles();
     const sentImages = images;
     const sentFiles = imageFiles;
     const imageRequest = imageMode;
@@ -116,6 +139,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     }
     setImages([]);
     setImageFiles([]);
+    setAttachments([]);
     setImageMode(false);
     useChatStore.getState().setLastInput(text);
     setInput('');
@@ -125,7 +149,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     try {
       await useChatStore
         .getState()
-        .onUserInput(text, sentImages, false, [], sentFiles, imageRequest);
+        .onUserInput(text, sentImages, false, sentAttachments, sentFiles, imageRequest);
     } catch (error) {
       console.error('[Chat] send failed', error);
     } finally {
@@ -145,6 +169,26 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     } catch (error) {
       console.error(logTag, error);
       showToast(failure + (error instanceof Error ? error.message : String(error)));
+    } finally {
+      setUploading(false);
+    }
+  };
+
+  // Documents go to the service one after another; a selection that fails adds nothing.
+  const attachFiles = async (files: File[]) => {
+    setUploading(true);
+    try {
+      const chosen = await attachSelection(files, session.id, {
+        ...fileAttachServices(),
+        progress: setUploadingName,
+      });
+      if (!chosen) return;
+      if (chosen.images.length > 0) {
+        setImages((current) => appendImages(current, chosen.images));
+        setImageFiles((current) => appendImages(current, chosen.imageFiles));
+        setImageMode(true);
+      }
+      setAttachments((current) => [...current, ...chosen.attachments]);
     } finally {
       setUploading(false);
     }
@@ -234,6 +278,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
                 '[KivoAPI] upload image failed',
               )
             }
+            onPickFiles={(files) => void attachFiles(files)}
             onToggleImageMode={() => {
               setImageMode((on) => !on);
               setTimeout(() => inputRef.current?.focus(), FOCUS_DELAY_MS);
@@ -247,6 +292,11 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
               setImages((list) => list.filter((_, i) => i !== index));
               setImageFiles((list) => list.filter((_, i) => i !== index));
             }}
+            attachments={attachments}
+            uploadingName={uploadingName}
+            removeAttachment={(index) =>
+              setAttachments((list) => list.filter((_, i) => i !== index))
+            }
             onPasteImages={(files) =>
               void attachImages(
                 files,

@@ -1,6 +1,7 @@
 import { useEffect, useRef, type ReactNode } from 'react';
 import Locale from '../../locales';
 import { useAppConfig, type SessionRecord } from '../../store';
+import { AttachFileButton } from './AttachFileButton';
 import { useModelFallback } from './use-model-fallback';
 import { DownIcon, ImageIcon, SettingsIcon, SparkIcon, StopIcon } from '../ui/icons';
 import { Spinner } from '../ui/Spinner';
@@ -46,6 +47,7 @@ interface Props {
   onToBottom(): void;
   onSettings(): void;
   onPickImages(files: File[]): void;
+  onPickFiles(files: File[]): void;
   onToggleImageMode(): void;
 }
 
@@ -104,6 +106,7 @@ export function ChatActions(props: Props) {
           if (files.length > 0) props.onPickImages(files);
         }}
       />
+      <AttachFileButton uploading={props.uploading} onPick={props.onPickFiles} />
       {imageModels.length > 0 && (
         <ChatAction
           text={props.imageMode ? Locale.Chat.ImageMode.On : Locale.Chat.ImageMode.Off}

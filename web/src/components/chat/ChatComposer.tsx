@@ -8,10 +8,11 @@ import {
   type ClipboardEvent,
 } from 'react';
 import Locale from '../../locales';
-import { useAppConfig, useChatStore } from '../../store';
+import { useAppConfig, useChatStore, type AttachmentRef } from '../../store';
 import { searchChatCommands, startsWithCommandPrefix } from '../../utils/chat-commands';
 import { CompositionGuard, matchesSubmitKey } from '../../utils/submit-key';
 import { CloseIcon, SendIcon } from '../ui/icons';
+import { AttachmentChips } from './AttachmentChips';
 import { PromptHints, type PromptHint } from './PromptHints';
 import {
   debounceEdges,
@@ -31,6 +32,10 @@ interface Props {
   setInput(text: string): void;
   images: string[];
   removeImage(index: number): void;
+  /** Documents uploaded for the message, shown as chips above the text box. */
+  attachments?: AttachmentRef[];
+  uploadingName?: string;
+  removeAttachment?(index: number): void;
   onPasteImages(files: File[]): void;
   onSend(text: string): void;
   onRunCommand(text: string): void;
@@ -156,6 +161,11 @@ export function ChatComposer(props: Props) {
             ))}
           </div>
         )}
+        <AttachmentChips
+          files={props.attachments ?? []}
+          uploadingName={props.uploadingName}
+          onRemove={(index) => props.removeAttachment?.(index)}
+        />
         <div className={styles.inputRow}>
           <textarea
             ref={inputRef}

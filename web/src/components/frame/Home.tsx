@@ -2,6 +2,7 @@ import { lazy, Suspense, useCallback, useEffect, useState } from 'react';
 import { Navigate, Route, Routes, useLocation } from 'react-router-dom';
 import { isDesktopApp } from '../../host';
 import { configureChatEffects, useAppConfig, useChatStore } from '../../store';
+import { serviceFileEffects } from '../../store/file-sync';
 import { ConfirmHost } from '../ui/ConfirmHost';
 import { showToast } from '../ui/toast-store';
 import { Toaster } from '../ui/Toaster';
@@ -15,8 +16,8 @@ import { SidebarRail } from './SidebarRail';
 import { useNarrow } from './use-narrow';
 import styles from './frame.module.css';
 
-// The stores report to the user through the interface's toasts.
-configureChatEffects({ showToast });
+// The stores report to the user through the interface's toasts and reach the service's files.
+configureChatEffects({ showToast, ...serviceFileEffects });
 
 const Chat = lazy(() => import('../chat/Chat').then((m) => ({ default: m.Chat })));
 const NewChat = lazy(() => import('../new-chat/NewChat').then((m) => ({ default: m.NewChat })));

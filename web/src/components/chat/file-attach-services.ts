@@ -1,0 +1,15 @@
+import { compressImage } from '../../client/image-compress';
+import { fileUsage, uploadFile } from '../../kivoapi/files';
+import { fileServiceAccess } from '../../store/file-sync';
+import { showToast } from '../ui/toast-store';
+import type { AttachServices } from './attach-files';
+
+/** The attach flow's work done for real: the service's files API, pictures, toasts. */
+export function fileAttachServices(): AttachServices {
+  return {
+    upload: (file, topicId) => uploadFile(fileServiceAccess(), file, topicId),
+    imageUrl: (file) => compressImage(file),
+    quota: () => fileUsage(fileServiceAccess()),
+    toast: (text, durationMs) => void showToast(text, undefined, durationMs),
+  };
+}
