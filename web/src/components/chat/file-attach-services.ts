@@ -1,4 +1,4 @@
-import { compressImage } from '../../client/image-compress';
+import { compressImage, MAX_ATTACHED_IMAGE_URL_LENGTH } from '../../client/image-compress';
 import { fileUsage, uploadFile } from '../../kivoapi/files';
 import { fileServiceAccess } from '../../store/file-sync';
 import { showToast } from '../ui/toast-store';
@@ -8,7 +8,8 @@ import type { AttachServices } from './attach-files';
 export function fileAttachServices(): AttachServices {
   return {
     upload: (file, topicId) => uploadFile(fileServiceAccess(), file, topicId),
-    imageUrl: (file) => compressImage(file),
+    // Pictures chosen with the documents may be larger than pasted ones.
+    imageUrl: (file) => compressImage(file, MAX_ATTACHED_IMAGE_URL_LENGTH),
     quota: () => fileUsage(fileServiceAccess()),
     toast: (text, durationMs) => void showToast(text, undefined, durationMs),
   };
