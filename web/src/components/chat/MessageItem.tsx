@@ -18,7 +18,9 @@ import {
   TrashIcon,
 } from '../ui/icons';
 import styles from './chat.module.css';
+import { ImageGrid } from './ImageGrid';
 import { ErrorCard } from './ErrorCard';
+import { OfficeFileCards } from './OfficeFileCard';
 import { MessageAttachmentChips } from './AttachmentChips';
 import { ReasoningSection } from './ReasoningSection';
 
@@ -297,21 +299,13 @@ export function MessageItem({
                   onDoubleClickCapture={narrow ? () => actions.putIntoInput(text) : undefined}
                 />
               )}
-              {images.length > 0 && (
-                <div
-                  className={styles.images}
-                  style={{ gridTemplateColumns: `repeat(${Math.min(images.length, 3)}, 1fr)` }}
-                >
-                  {images.map((url, index) => (
-                    <img key={index} src={url} alt="" />
-                  ))}
-                </div>
-              )}
+              {images.length > 0 && <ImageGrid images={images} />}
               <MessageAttachmentChips files={message.attachments} />
               {message.audio_url && <audio controls src={message.audio_url} />}
             </div>
           )
         )}
+        <OfficeFileCards files={message.officeFiles} />
         <Citations message={message} />
         {message.date && (
           <div className={styles.date}>{displayDate(message.date, getISOLang())}</div>
