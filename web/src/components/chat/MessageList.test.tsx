@@ -1,5 +1,5 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createEmptySession, createMessage, DEFAULT_MODEL_CONFIG } from '../../store';
 import type { MessageActions } from './MessageItem';
 import { MessageList } from './MessageList';
@@ -53,5 +53,57 @@ describe('MessageList window', () => {
     scrollTo(0);
     expect(shownIds()).toHaveLength(45);
     expect(shownIds()[0]).toContain('message 40');
+  });
+});
+
+describe('MessageList following', () => {
+  it('reads the layout only at the next frame, once for several updates, and then follows', () => {
+    const frames: FrameRequestCallback[] = [];
+    const raf = vi.spyOn(window, 'requestAnimationFrame').mockImplementation((callback) => {
+      frames.push(callback);
+      return frames.length;
+    });
+    try {
+      const session = createEmptySession(DEFAULT_MODEL_CONFIG);
+      const reply = createMessage({ id: 'r', role: 'assistant', content: 'a', streaming: true });
+      session.messages = [createMessage({ id: 'u', role: 'user', content: 'q' }), reply];
+      const list = (content: string) => (
+        <MessageList
+          session={session}
+          entries={[session.messages[0], { ...reply, content }]}
+          contextCount={0}
+          typing
+          actions={noActions}
+          fontSize={14}
+          fontFamily=""
+          narrow={false}
+          onAtBottomChange={() => {}}
+          onUserScrollIntent={() => {}}
+          onRevertClear={() => {}}
+        />
+      );
+      const { rerender } = render(list('a'));
+      const element = screen.getByTestId('message-list');
+      let layoutReads = 0;
+      Object.defineProperty(element, 'scrollHeight', {
+        configurable: true,
+        get: () => {
+          layoutReads += 1;
+          return 5000;
+        },
+      });
+      frames.splice(0).forEach((run) => run(0));
+      element.scrollTop = 0;
+      layoutReads = 0;
+      for (const content of ['ab', 'abc', 'abcd']) rerender(list(content));
+      expect(layoutReads).toBe(0);
+      expect(frames).toHaveLength(1);
+
+      frames.splice(0).forEach((run) => run(0));
+      expect(layoutReads).toBeGreaterThan(0);
+      expect(element.scrollTop).toBe(5000);
+    } finally {
+      raf.mockRestore();
+    }
   });
 });

@@ -1,12 +1,4 @@
-import {
-  forwardRef,
-  useCallback,
-  useEffect,
-  useImperativeHandle,
-  useLayoutEffect,
-  useRef,
-  useState,
-} from 'react';
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
 import Locale from '../../locales';
 import { messageText, type MessageRecord, type SessionRecord } from '../../store';
 import {
@@ -19,6 +11,8 @@ import { isPreview } from './display-list';
 import { InterruptedNote, MessageBoundary } from './MessageBoundary';
 import { MessageItem, type MessageActions } from './MessageItem';
 import styles from './chat.module.css';
+
+const always = () => true;
 
 export interface MessageListHandle {
   scrollToNewest(): void;
@@ -73,18 +67,51 @@ export const MessageList = forwardRef<MessageListHandle, Props>(function Message
     return !atEnd && !lastTopNearTop;
   }, [typing]);
 
-  useLayoutEffect(() => {
-    if (autoScroll.current && isAttached()) scrollToEnd();
+  // Following reads the list's layout and then scrolls it. Done in a layout effect, at every
+  // render of a streaming reply, that read forced a layout in the middle of the update, and
+  // the effects that ran after it (code blocks styling themselves) made the frame lay out
+  // again. Read at the next frame instead, after every change of the update and at most once
+  // per frame, the layout is the one the frame does anyway.
+  const latestIsAttached = useRef(isAttached);
+  useEffect(() => {
+    latestIsAttached.current = isAttached;
+  }, [isAttached]);
+  const whileAttached = useCallback(() => autoScroll.current && latestIsAttached.current(), []);
+  const onNewMessage = useCallback(() => autoScroll.current || latestIsAttached.current(), []);
+  const followConditions = useRef<(() => boolean)[]>([]);
+  const followFrame = useRef<number | undefined>(undefined);
+  const followAtNextFrame = useCallback(
+    (when: () => boolean) => {
+      if (!followConditions.current.includes(when)) followConditions.current.push(when);
+      if (followFrame.current !== undefined) return;
+      followFrame.current = requestAnimationFrame(() => {
+        const conditions = followConditions.current;
+        followConditions.current = [];
+        followFrame.current = undefined;
+        if (conditions.some((holds) => holds())) scrollToEnd();
+      });
+    },
+    [scrollToEnd],
+  );
+  useEffect(
+    () => () => {
+      if (followFrame.current !== undefined) cancelAnimationFrame(followFrame.current);
+    },
+    [],
+  );
+
+  useEffect(() => {
+    if (autoScroll.current) followAtNextFrame(whileAttached);
   });
 
   useEffect(() => {
     const count = session.messages.length;
     if (count > previousCount.current) {
       setWindowStart(lastPageStart(total));
-      if (isAttached() || autoScroll.current) requestAnimationFrame(scrollToEnd);
+      followAtNextFrame(onNewMessage);
     }
     previousCount.current = count;
-  }, [session.messages.length, total, isAttached, scrollToEnd]);
+  }, [session.messages.length, total, followAtNextFrame, onNewMessage]);
 
   useImperativeHandle(
     ref,
@@ -92,10 +119,10 @@ export const MessageList = forwardRef<MessageListHandle, Props>(function Message
       scrollToNewest() {
         setWindowStart(lastPageStart(total));
         autoScroll.current = true;
-        requestAnimationFrame(scrollToEnd);
+        followAtNextFrame(always);
       },
     }),
-    [total, scrollToEnd],
+    [total, followAtNextFrame],
   );
 
   const onScroll = () => {
