@@ -9,6 +9,7 @@ import { AccountConnectPanel } from '../account/AccountConnectPanel';
 import uiStyles from '../ui/ui.module.css';
 import { balanceQuerySuppressed } from './balance-query';
 import { Checkbox, SecretInput, Select } from './controls';
+import { FileLibraryRow } from './FileLibraryRow';
 import { List, ListRow } from './ListRow';
 import { ProviderFieldRows } from './ProviderFieldRows';
 import { UsageRow } from './UsageRow';
@@ -128,6 +129,7 @@ export function AccessGroup() {
         </>
       )}
       <AccountConnectPanel showBalance />
+      <FileLibraryRow />
       {!desktop && !balanceQuerySuppressed(access) && <UsageRow />}
       {!SINGLE_SERVICE_MODE && <CustomModelRow />}
     </List>
