@@ -7,7 +7,7 @@ KIVO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 KIVO_DEBIAN_PACKAGES=(
   cmake ninja-build g++ pkg-config git
-  libwebkit2gtk-4.1-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
+  libwebkit2gtk-4.1-dev libnotify-dev libcurl4-openssl-dev nlohmann-json3-dev libbrotli-dev
   libcpp-httplib-dev zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

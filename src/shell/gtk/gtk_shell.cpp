@@ -10,6 +10,7 @@
 #include "shell/file_access.h"
 #include "shell/gtk/app_identity.h"
 #include "shell/gtk/bridge_transport.h"
+#include "shell/gtk/desktop_notices.h"
 #include "shell/gtk/host_facilities.h"
 #include "shell/gtk/instance_requests.h"
 #include "shell/gtk/main_thread.h"
@@ -35,6 +36,7 @@ struct Shell {
   std::unique_ptr<BridgeTransport> transport;
   std::shared_ptr<bridge::WorkerPool> pool;
   std::shared_ptr<PreviewWindows> previews = std::make_shared<PreviewWindows>();
+  std::shared_ptr<GtkDesktopSurface> surface;  // window title and desktop notifications
   int exitStatus = 0;
   bool screenshotTaken = false;
   bool closing = false;
@@ -156,6 +158,7 @@ void onViewClose(WebKitWebView*, gpointer data) {
 void onDestroy(GtkWidget*, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell->window = nullptr;
+  if (shell->surface) shell->surface->detach();
   // Previews go with the chat; a busy one would outlive the program otherwise.
   shell->previews->closeAll();
   gtk_main_quit();
@@ -287,6 +290,8 @@ int runGtkShell(ShellSetup setup) {
                                     [&shell] { return shell.window && !shell.closing; });
 
   addWindowStateCommands(shell);
+  shell.surface = std::make_shared<GtkDesktopSurface>(window);
+  registerWindowCommands(*shell.setup.commands, shell.surface);
   shell.pool = std::make_shared<bridge::WorkerPool>(2);
   auto files = shell.setup.files
                    ? shell.setup.files
