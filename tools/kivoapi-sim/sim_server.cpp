@@ -74,6 +74,7 @@ std::string SimServer::start() {
   register_chat_routes(*http_, *context_);
   register_file_routes(*http_, *context_);
   register_image_routes(*http_, *context_);
+  register_provider_routes(*http_, *context_);
   register_sync_routes(*http_, *context_);
 
   int port = options_.port == 0
