@@ -178,5 +178,45 @@ TEST_F(SimTest, EditsRejectMissingOrDamagedPictures) {
   EXPECT_EQ(no_prompt->status, 400);
 }
 
+nlohmann::json image_requests(const Sim& sim, const std::string& token = kDevToken) {
+  auto res = sim.client(token)->Get("/sim/image-requests");
+  EXPECT_EQ(res->status, 200);
+  return nlohmann::json::parse(res->body)["data"];
+}
+
+TEST_F(SimTest, ImageRequestsAreLoggedForTheirAccountWithTheReceivedPictures) {
+  std::string first = picture_bytes(16, 16, 1);
+  std::string second = picture_bytes(8, 8, 2);
+  auto edit = sim_.client()->Post("/v1/images/edits", edit_form({first, second}, "ghép"));
+  ASSERT_EQ(edit->status, 200);
+  generate(sim_, {{"model", "gpt-image-2.5-flare"}, {"prompt", "a fox"}, {"size", "64x64"}});
+
+  auto log = image_requests(sim_);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0]["endpoint"], "edits");
+  EXPECT_EQ(log[0]["prompt"], "ghép");
+  ASSERT_EQ(log[0]["images"].size(), 2u);
+  EXPECT_EQ(log[0]["images"][1]["filename"], "image2.png");
+  EXPECT_EQ(log[0]["images"][1]["bytes"], second.size());
+  EXPECT_NE(log[0]["images"][0]["fingerprint"], log[0]["images"][1]["fingerprint"]);
+  EXPECT_EQ(log[1]["endpoint"], "generations");
+  EXPECT_EQ(log[1]["prompt"], "a fox");
+
+  auto other = sim_.device_login("someone-else@example.com");
+  EXPECT_TRUE(image_requests(sim_, other["token"].get<std::string>()).empty());
+}
+
+TEST_F(SimTest, PromptsNamingAnErrorFailThatWayWithoutCharging) {
+  for (const auto& [prompt, status] :
+       std::vector<std::pair<std::string, int>>{{"a fox error 500", 500}, {"error 402 fox", 402}}) {
+    auto answer = generate(sim_, {{"model", "gpt-image-2.5-flare"}, {"prompt", prompt}}, status);
+    EXPECT_TRUE(answer["error"]["message"].is_string()) << prompt;
+    auto edit =
+        sim_.client()->Post("/v1/images/edits", edit_form({picture_bytes(8, 8, 1)}, prompt));
+    EXPECT_EQ(edit->status, status) << prompt;
+  }
+  EXPECT_EQ(sim_.get_json("/usage")["data"]["cost_micros"], 0);
+}
+
 }  // namespace
 }  // namespace kivoapi_sim::testing

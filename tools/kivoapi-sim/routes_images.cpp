@@ -1,6 +1,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <variant>
 
 #include "chat_scenarios.h"
@@ -141,78 +145,161 @@ std::string form_text(const httplib::Request& req, const char* key) {
   return req.has_file(key) ? req.get_file_value(key).content : std::string();
 }
 
+// A prompt naming an error makes the image endpoints fail that way, as the chat scenarios do.
+bool answer_requested_failure(const ImageJob& job, httplib::Response& res) {
+  if (job.prompt.find("error 500") != std::string::npos) {
+    send_json(res, 500, error_body("The image model provider failed", "server_error"));
+    return true;
+  }
+  if (job.prompt.find("error 402") != std::string::npos) {
+    send_json(res, 402,
+              error_body("Insufficient balance for " + std::to_string(job.n) + " image(s)",
+                         "insufficient_quota", "insufficient_balance"));
+    return true;
+  }
+  return false;
+}
+
+// 64-bit FNV-1a: tests compare a received picture with one they hold without shipping bytes.
+std::string fingerprint(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// The image requests each account made lately, newest last, for tests to inspect what the
+// program sent.
+class ImageRequestLog {
+ public:
+  void add(std::int64_t account, nlohmann::json entry) {
+    std::lock_guard lock(mutex_);
+    entries_.push_back({account, std::move(entry)});
+    while (entries_.size() > kKept) entries_.pop_front();
+  }
+
+  nlohmann::json of(std::int64_t account) const {
+    std::lock_guard lock(mutex_);
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [owner, entry] : entries_)
+      if (owner == account) list.push_back(entry);
+    return list;
+  }
+
+ private:
+  static constexpr size_t kKept = 50;
+  mutable std::mutex mutex_;
+  std::deque<std::pair<std::int64_t, nlohmann::json>> entries_;
+};
+
+nlohmann::json logged_job(const char* endpoint, const ImageJob& job) {
+  return {{"endpoint", endpoint},
+          {"model", job.model},
+          {"prompt", job.prompt},
+          {"n", job.n},
+          {"size", job.size},
+          {"quality", job.quality},
+          {"output_format", extension_of(job.format)},
+          {"images", nlohmann::json::array()}};
+}
+
 }  // namespace
 
 void register_image_routes(httplib::Server& server, SimContext& context) {
-  server.Post(
-      "/v1/images/generations", [&context](const httplib::Request& req, httplib::Response& res) {
-        auto account = require_account(context, req, res);
-        if (!account) return;
-        auto body = require_json_body(req, res);
-        if (!body) return;
-        if (!body->is_object()) return send_error(res, 400, "request body must be a JSON object");
-        ImageJob job;
-        job.model = json_text(*body, "model");
-        job.prompt = json_text(*body, "prompt");
-        job.size = json_text(*body, "size");
-        job.quality = json_text(*body, "quality");
-        if (auto problem = fill_job(job, json_text(*body, "n"), json_text(*body, "output_format"),
-                                    json_text(*body, "response_format"))) {
-          return send_error(res, problem->status, problem->message);
-        }
-        int width = 0;
-        int height = 0;
-        if (!parse_image_size(job.size, width, height)) {
-          return send_error(res, 400, "size must be auto or WIDTHxHEIGHT (64 to 4096)");
-        }
-        if (!can_afford(*account, job, res)) return;
-        std::vector<Raster> pictures;
-        for (int i = 0; i < job.n; ++i)
-          pictures.push_back(render_prompt(job.prompt, i, width, height));
-        answer_images(context, *account, job, pictures, res);
-      });
+  auto log = std::make_shared<ImageRequestLog>();
 
-  server.Post("/v1/images/edits", [&context](const httplib::Request& req, httplib::Response& res) {
+  server.Get("/sim/image-requests",
+             [&context, log](const httplib::Request& req, httplib::Response& res) {
+               auto account = require_account(context, req, res);
+               if (!account) return;
+               send_json(res, 200, {{"data", log->of(account->id)}});
+             });
+
+  server.Post("/v1/images/generations", [&context, log](const httplib::Request& req,
+                                                        httplib::Response& res) {
     auto account = require_account(context, req, res);
     if (!account) return;
-    if (!req.is_multipart_form_data()) {
-      return send_error(res, 400, "expected multipart/form-data");
-    }
-    std::vector<Raster> sources;
-    for (const char* field : {"image[]", "image"}) {
-      auto [begin, end] = req.files.equal_range(field);
-      for (auto it = begin; it != end; ++it) {
-        auto decoded = decode_image(it->second.content);
-        if (!decoded) {
-          return send_error(res, 400,
-                            "\"" + it->second.filename + "\" is not a PNG, JPEG or WebP picture");
-        }
-        sources.push_back(std::move(*decoded));
-      }
-    }
-    if (sources.empty()) return send_error(res, 400, "at least one image[] file is required");
+    auto body = require_json_body(req, res);
+    if (!body) return;
+    if (!body->is_object()) return send_error(res, 400, "request body must be a JSON object");
     ImageJob job;
-    job.model = form_text(req, "model");
-    job.prompt = form_text(req, "prompt");
-    job.size = form_text(req, "size");
-    job.quality = form_text(req, "quality");
-    if (auto problem = fill_job(job, form_text(req, "n"), form_text(req, "output_format"),
-                                form_text(req, "response_format"))) {
+    job.model = json_text(*body, "model");
+    job.prompt = json_text(*body, "prompt");
+    job.size = json_text(*body, "size");
+    job.quality = json_text(*body, "quality");
+    if (auto problem = fill_job(job, json_text(*body, "n"), json_text(*body, "output_format"),
+                                json_text(*body, "response_format"))) {
       return send_error(res, problem->status, problem->message);
     }
-    int width = std::min(sources.front().width, kMaxAutoSide);
-    int height = std::min(sources.front().height, kMaxAutoSide);
-    if (!job.size.empty() && job.size != "auto" && !parse_image_size(job.size, width, height)) {
+    int width = 0;
+    int height = 0;
+    if (!parse_image_size(job.size, width, height)) {
       return send_error(res, 400, "size must be auto or WIDTHxHEIGHT (64 to 4096)");
     }
+    log->add(account->id, logged_job("generations", job));
+    if (answer_requested_failure(job, res)) return;
     if (!can_afford(*account, job, res)) return;
-    Raster combined = sources.size() == 1 ? sources.front() : montage(sources, width, height);
     std::vector<Raster> pictures;
-    for (int i = 0; i < job.n; ++i) {
-      pictures.push_back(render_edit(combined, job.prompt, i, width, height));
-    }
+    for (int i = 0; i < job.n; ++i) pictures.push_back(render_prompt(job.prompt, i, width, height));
     answer_images(context, *account, job, pictures, res);
   });
+
+  server.Post(
+      "/v1/images/edits", [&context, log](const httplib::Request& req, httplib::Response& res) {
+        auto account = require_account(context, req, res);
+        if (!account) return;
+        if (!req.is_multipart_form_data()) {
+          return send_error(res, 400, "expected multipart/form-data");
+        }
+        std::vector<Raster> sources;
+        nlohmann::json received = nlohmann::json::array();
+        for (const char* field : {"image[]", "image"}) {
+          auto [begin, end] = req.files.equal_range(field);
+          for (auto it = begin; it != end; ++it) {
+            received.push_back({{"field", field},
+                                {"filename", it->second.filename},
+                                {"content_type", it->second.content_type},
+                                {"bytes", it->second.content.size()},
+                                {"fingerprint", fingerprint(it->second.content)}});
+            auto decoded = decode_image(it->second.content);
+            if (!decoded) {
+              return send_error(
+                  res, 400, "\"" + it->second.filename + "\" is not a PNG, JPEG or WebP picture");
+            }
+            sources.push_back(std::move(*decoded));
+          }
+        }
+        if (sources.empty()) return send_error(res, 400, "at least one image[] file is required");
+        ImageJob job;
+        job.model = form_text(req, "model");
+        job.prompt = form_text(req, "prompt");
+        job.size = form_text(req, "size");
+        job.quality = form_text(req, "quality");
+        if (auto problem = fill_job(job, form_text(req, "n"), form_text(req, "output_format"),
+                                    form_text(req, "response_format"))) {
+          return send_error(res, problem->status, problem->message);
+        }
+        int width = std::min(sources.front().width, kMaxAutoSide);
+        int height = std::min(sources.front().height, kMaxAutoSide);
+        if (!job.size.empty() && job.size != "auto" && !parse_image_size(job.size, width, height)) {
+          return send_error(res, 400, "size must be auto or WIDTHxHEIGHT (64 to 4096)");
+        }
+        auto entry = logged_job("edits", job);
+        entry["images"] = std::move(received);
+        log->add(account->id, std::move(entry));
+        if (answer_requested_failure(job, res)) return;
+        if (!can_afford(*account, job, res)) return;
+        Raster combined = sources.size() == 1 ? sources.front() : montage(sources, width, height);
+        std::vector<Raster> pictures;
+        for (int i = 0; i < job.n; ++i) {
+          pictures.push_back(render_edit(combined, job.prompt, i, width, height));
+        }
+        answer_images(context, *account, job, pictures, res);
+      });
 
   server.Get(R"(/images/([0-9a-f]+)\.(png|jpeg|webp))",
              [&context](const httplib::Request& req, httplib::Response& res) {
