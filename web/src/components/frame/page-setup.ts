@@ -1,6 +1,7 @@
 import { useEffect } from 'react';
 import { getISOLang } from '../../locales';
 import { useAppConfig } from '../../store';
+import { injectFontStylesheet } from './font-stylesheet';
 import { installZoom } from './zoom';
 
 function applyTheme(theme: string): void {
@@ -20,6 +21,7 @@ export function usePageSetup(): void {
   useEffect(() => {
     const tag = getISOLang();
     if (document.documentElement.lang !== tag) document.documentElement.lang = tag;
+    injectFontStylesheet();
     return installZoom();
   }, []);
 }
