@@ -71,7 +71,7 @@ TEST(SimCli, HelpListsEveryEndpointAndScenario) {
 TEST(SimCli, BadOptionsExitWithUsageError) {
   for (const char* arguments :
        {"--port 70000", "--port", "--latency-ms -1", "--nope", "--webdav-user nocolon",
-        "--upstream-url ftp://x", "--dev-token short"}) {
+        "--upstream-url ftp://x", "--dev-token short", "--file-quota-check later"}) {
     EXPECT_EQ(WEXITSTATUS(run_binary(arguments).status), 2) << arguments;
   }
 }
@@ -80,7 +80,7 @@ TEST(SimCli, OptionsParse) {
   auto parsed =
       parse_options({"--port=8123", "--bind", "0.0.0.0", "--latency-ms", "0", "--dev-token",
                      "abcdefgh123", "--update-version", "v2.20.0", "--webdav-user", "bob:pa:ss",
-                     "--upstream-url", "https://api.example.com/v1/"});
+                     "--upstream-url", "https://api.example.com/v1/", "--file-quota-check=before"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   EXPECT_EQ(parsed.options->port, 8123);
   EXPECT_EQ(parsed.options->bind_address, "0.0.0.0");
@@ -89,6 +89,7 @@ TEST(SimCli, OptionsParse) {
   ASSERT_EQ(parsed.options->webdav_users.size(), 1u);
   EXPECT_EQ(parsed.options->webdav_users[0].password, "pa:ss");
   EXPECT_EQ(parsed.options->upstream_url, "https://api.example.com/v1");
+  EXPECT_TRUE(parsed.options->file_quota_checked_before_upload);
 }
 
 TEST(SimCli, PrintsBaseUrlFirstAndStopsOnSigterm) {

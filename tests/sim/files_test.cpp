@@ -95,6 +95,20 @@ TEST(SimFiles, QuotaWarnsAndRefuses) {
   EXPECT_EQ(upload(sim, "fits.bin", std::string(150, 'z'))->status, 200);
 }
 
+TEST(SimFiles, QuotaCheckedBeforeTheUploadLetsTheLastOneCrossIt) {
+  SimOptions options = Sim::default_options();
+  options.file_quota_bytes = 1000;
+  options.file_quota_checked_before_upload = true;
+  Sim sim(options);
+  ASSERT_EQ(upload(sim, "first.bin", std::string(900, 'x'))->status, 200);
+  ASSERT_EQ(upload(sim, "crosses.bin", std::string(300, 'y'))->status, 200);
+  auto usage = sim.get_json("/files/usage");
+  EXPECT_TRUE(usage["over_quota"]);
+  EXPECT_EQ(usage["used_bytes"], 1200);
+  EXPECT_EQ(upload(sim, "refused.bin", "z")->status, 413);
+  EXPECT_EQ(sim.get_json("/files/usage")["used_files"], 2);
+}
+
 TEST_F(SimTest, TopicBindingAndSyncTouchOnlyTheCallersFiles) {
   std::string a = uploaded_id(upload(sim_, "a.txt", "aaaa"));
   std::string b = uploaded_id(upload(sim_, "b.txt", "bbbbbb"));

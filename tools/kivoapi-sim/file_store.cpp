@@ -149,7 +149,9 @@ std::variant<StoredFile, StoreError> FileStore::add(std::int64_t account_id,
   std::lock_guard lock(mutex_);
   drop_expired_locked();
   FileUsage usage = usage_locked(account_id);
-  if (usage.used_bytes + data.size() > quota_bytes_) {
+  bool refused = quota_checked_before_ ? usage.used_bytes >= quota_bytes_
+                                       : usage.used_bytes + data.size() > quota_bytes_;
+  if (refused) {
     return StoreError{413, "storage quota exceeded: " + std::to_string(usage.used_bytes) + " of " +
                                std::to_string(quota_bytes_) + " bytes used"};
   }

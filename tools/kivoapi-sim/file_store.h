@@ -55,6 +55,9 @@ class FileStore {
   FileStore(std::uint64_t quota_bytes, std::int64_t ttl_seconds, std::filesystem::path state_dir,
             Clock clock);
 
+  // Refuse uploads only once the account has reached its quota (see SimOptions).
+  void check_quota_before_upload(bool before) { quota_checked_before_ = before; }
+
   std::variant<StoredFile, StoreError> add(std::int64_t account_id, const std::string& filename,
                                            const std::string& mime_type,
                                            const std::string& topic_id, const std::string& kind,
@@ -85,6 +88,7 @@ class FileStore {
   std::filesystem::path blob_path(const std::string& id) const;
 
   std::uint64_t quota_bytes_;
+  bool quota_checked_before_ = false;
   std::int64_t ttl_seconds_;
   std::filesystem::path state_dir_;
   Clock clock_;

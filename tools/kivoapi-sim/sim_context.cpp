@@ -22,6 +22,8 @@ SimContext::SimContext(SimOptions opts, Clock time)
                                       : std::filesystem::path(options.state_dir),
             clock),
       webdav(options.webdav_users),
-      upstash(options.upstash_tokens) {}
+      upstash(options.upstash_tokens) {
+  files.check_quota_before_upload(options.file_quota_checked_before_upload);
+}
 
 }  // namespace kivoapi_sim

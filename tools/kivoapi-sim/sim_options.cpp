@@ -84,6 +84,12 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       {"--file-quota-bytes",
        number_flag(options.file_quota_bytes, std::uint64_t{1}, std::uint64_t{1} << 40)},
       {"--file-ttl-days", number_flag(options.file_ttl_days, 1, 3650)},
+      {"--file-quota-check",
+       [&](const std::string& v) -> std::string {
+         if (v != "fit" && v != "before") return "expects fit or before";
+         options.file_quota_checked_before_upload = v == "before";
+         return {};
+       }},
       {"--webdav-user",
        [&](const std::string& v) -> std::string {
          auto colon = v.find(':');
@@ -156,6 +162,9 @@ Options:
   --initial-balance-micros N  starting balance of new accounts (default 5000000 = 5 credits)
   --file-quota-bytes N      per-account storage quota (default 52428800)
   --file-ttl-days N         days before an uploaded file expires (default 30)
+  --file-quota-check MODE   fit (default): an upload must fit in what the quota leaves;
+                            before: uploads are refused only once the quota is reached, so
+                            the one that crosses it is kept and the account is over quota
   --update-version V        version announced by the update manifest (default 2.16.11)
   --webdav-user USER:PASS   enable the built-in WebDAV server for this user (repeatable)
   --upstash-token TOKEN     enable the built-in Upstash REST endpoint with TOKEN (repeatable)

@@ -25,6 +25,9 @@ struct SimOptions {
   std::string update_version = "2.16.11";
   std::int64_t initial_balance_micros = 5'000'000;
   std::uint64_t file_quota_bytes = 50ull * 1024 * 1024;
+  // When true an upload is refused only once the account is at its quota, so the upload that
+  // crosses it is taken and the account shows as over quota; otherwise every upload must fit.
+  bool file_quota_checked_before_upload = false;
   int file_ttl_days = 30;
   std::vector<WebDavCredential> webdav_users;
   std::vector<std::string> upstash_tokens;
