@@ -102,6 +102,13 @@ const en = {
       Generating: 'Generating image',
       Failed: 'Image generation failed',
       EditFailed: 'Image edit failed',
+      Editing: 'Editing this image',
+    },
+    ImageView: {
+      Title: 'Image',
+      Open: 'View the image at full size',
+      Alt: 'Image in the chat',
+      Save: 'Save image',
     },
     Roles: {
       system: 'System',

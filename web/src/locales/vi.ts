@@ -95,6 +95,13 @@ const vi: PartialLocaleType = {
       Generating: 'Đang tạo ảnh',
       Failed: 'Tạo ảnh thất bại',
       EditFailed: 'Sửa ảnh thất bại',
+      Editing: 'Đang chỉnh sửa ảnh này',
+    },
+    ImageView: {
+      Title: 'Ảnh',
+      Open: 'Xem ảnh ở kích thước đầy đủ',
+      Alt: 'Ảnh trong cuộc trò chuyện',
+      Save: 'Lưu ảnh',
     },
     Roles: {
       system: 'Hệ thống',

@@ -19,6 +19,7 @@ import { connectAccount } from '../account/connect-action';
 import { useNarrow } from '../frame/use-narrow';
 import { copyToClipboard } from '../markdown/clipboard';
 import { MarkdownSettingsContext } from '../markdown/markdown-settings';
+import { prepareImage } from '../../client/cached-images';
 import { showToast } from '../ui/toast-store';
 import { attachSelection } from './attach-files';
 import { modelForAttachments } from './attachment-model';
@@ -29,8 +30,10 @@ import { runChatCommand } from './chat-commands-run';
 import { buildDisplayList } from './display-list';
 import { EditMessageModal } from './EditMessageModal';
 import { ExportDialog } from './ExportDialog';
+import { appendImages } from './images';
+import { ImageEditBadge } from './ImageEditBadge';
+import { imageModeAfterTyping, pictureBeingEdited, sendsImageRequest } from './image-composer';
 import { fileAttachServices } from './file-attach-services';
-import { appendImages, readAsDataUrl } from './images';
 import type { MessageActions } from './MessageItem';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { SessionConfigModel } from './SessionConfigModel';
@@ -72,6 +75,12 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
   const [dialog, setDialog] = useState<'export' | 'settings' | 'edit' | null>(null);
 
   const setInput = useCallback((text: string) => setInputState(text), []);
+  // The words typed steer image mode; a send or a route parameter sets the draft without typing.
+  const typeInput = (text: string) => {
+    setInputState(text);
+    setImageMode((on) => imageModeAfterTyping(on, text, imageFiles.length > 0));
+  };
+  const editedPicture = pictureBeingEdited(session, input, imageFiles.length > 0);
   useUnsentInput(session.id, input, setInput);
 
   useEffect(() => {
@@ -130,7 +139,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     if (sentAttachments.length > 0) switchToModelReadingFiles();
     const sentImages = images;
     const sentFiles = imageFiles;
-    const imageRequest = imageMode;
+    const imageRequest = sendsImageRequest(session, text, imageMode, sentFiles.length > 0);
     if (imageRequest) {
       useChatStore.getState().updateTargetSession(session, (s) => {
         s.mask.modelConfig.imageSize = 'auto';
@@ -162,7 +171,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
   const attachImages = async (files: File[], failure: string, logTag: string) => {
     setUploading(true);
     try {
-      const urls = await Promise.all(files.map(readAsDataUrl));
+      const urls = await Promise.all(files.map(prepareImage));
       setImages((current) => appendImages(current, urls));
       setImageFiles((current) => appendImages(current, files));
       setImageMode(true);
@@ -284,9 +293,10 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
               setTimeout(() => inputRef.current?.focus(), FOCUS_DELAY_MS);
             }}
           />
+          {editedPicture && <ImageEditBadge url={editedPicture} />}
           <ChatComposer
             input={input}
-            setInput={setInput}
+            setInput={typeInput}
             images={images}
             removeImage={(index) => {
               setImages((list) => list.filter((_, i) => i !== index));

@@ -18,6 +18,7 @@ import {
   TrashIcon,
 } from '../ui/icons';
 import styles from './chat.module.css';
+import { ImageGrid } from './ImageGrid';
 import { ErrorCard } from './ErrorCard';
 import { OfficeFileCards } from './OfficeFileCard';
 import { MessageAttachmentChips } from './AttachmentChips';
@@ -298,16 +299,7 @@ export function MessageItem({
                   onDoubleClickCapture={narrow ? () => actions.putIntoInput(text) : undefined}
                 />
               )}
-              {images.length > 0 && (
-                <div
-                  className={styles.images}
-                  style={{ gridTemplateColumns: `repeat(${Math.min(images.length, 3)}, 1fr)` }}
-                >
-                  {images.map((url, index) => (
-                    <img key={index} src={url} alt="" />
-                  ))}
-                </div>
-              )}
+              {images.length > 0 && <ImageGrid images={images} />}
               <MessageAttachmentChips files={message.attachments} />
               {message.audio_url && <audio controls src={message.audio_url} />}
             </div>
