@@ -10,6 +10,9 @@ type Docx = typeof import('docx');
 const PORTRAIT_WIDTH = 481.9;
 const LANDSCAPE_WIDTH = 728.5;
 const NUMBERED_LIST = 'ol';
+// 2 cm on every side: what is left of an A4 page is exactly the planned table width, 481.9
+// points upright and 728.5 across, so a planned table ends at the right margin.
+const MARGIN = 1134;
 
 function headingLevel(docx: Docx, level: number | undefined) {
   const levels = [
@@ -125,9 +128,12 @@ export async function writeDocx(title: string, blocks: DocumentBlock[]): Promise
     },
     sections: [
       {
-        properties: landscape
-          ? { page: { size: { orientation: docx.PageOrientation.LANDSCAPE } } }
-          : {},
+        properties: {
+          page: {
+            margin: { top: MARGIN, right: MARGIN, bottom: MARGIN, left: MARGIN },
+            ...(landscape ? { size: { orientation: docx.PageOrientation.LANDSCAPE } } : {}),
+          },
+        },
         children: blocks.map((block) => blockContent(docx, block, plans)),
       },
     ],

@@ -62,6 +62,8 @@ describe('Word documents', () => {
     expect(grid).toHaveLength(2);
     expect(grid.reduce((a, b) => a + b)).toBe(Math.round(481.9 * 20));
     expect(xml).not.toContain('w:orient="landscape"');
+    // The planned width is what the margins leave of the page.
+    expect(xml).toContain('w:top="1134" w:right="1134" w:bottom="1134" w:left="1134"');
     const numbering = await part(file.bytes, 'word/numbering.xml');
     expect(numbering).toMatch(/<w:numFmt w:val="decimal"\/><w:lvlText w:val="%1."\/>/);
   });
