@@ -28,6 +28,8 @@ const Settings = lazy(() => import('../settings/Settings').then((m) => ({ defaul
 const Artifacts = lazy(() =>
   import('../markdown/Artifacts').then((m) => ({ default: m.Artifacts })),
 );
+const Sd = lazy(() => import('../sd/Sd').then((m) => ({ default: m.Sd })));
+const SD_PATHS = ['/sd', '/sd-new'];
 
 function useChatPanel() {
   const [open, setOpen] = useState(false);
@@ -92,13 +94,20 @@ function Frame() {
   );
 }
 
-/** Picks the screen for the address: the bare artifact page, or the frame with its screens. */
+/**
+ * Picks the screen for the address: the Stability image page, the bare artifact page, or the
+ * frame with its screens.
+ */
 export function Home() {
   const { pathname } = useLocation();
   usePageSetup();
   return (
     <ErrorBoundary>
-      {pathname.includes('/artifacts') ? (
+      {SD_PATHS.includes(pathname) ? (
+        <Suspense fallback={<Loading />}>
+          <Sd />
+        </Suspense>
+      ) : pathname.includes('/artifacts') ? (
         <Suspense fallback={<Loading />}>
           <Routes>
             <Route path="/artifacts/:id" element={<Artifacts />} />
