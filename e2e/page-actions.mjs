@@ -196,3 +196,16 @@ export async function importBackupFile(app, file) {
   await openSettings(app);
   await closeSettings(app);
 }
+
+/** New Chat as a user presses it: through the mask page, while it shows, with Just Start. */
+export async function startNewChat(app) {
+  await app.click('[data-testid="new-chat"]');
+  const where = await app.waitFor(
+    async () =>
+      ((await count(app, '[data-testid="new-chat-skip"]')) === 1 && 'masks') ||
+      ((await count(app, '[data-testid="chat-screen"]')) === 1 && 'chat'),
+    { what: 'the mask page or the chat', timeout: SLOW },
+  );
+  if (where === 'masks') await app.click('[data-testid="new-chat-skip"]');
+  await waitChatScreen(app);
+}

@@ -15,6 +15,7 @@ import {
   sendAndWaitForAnswer,
   shot,
   SLOW,
+  startNewChat,
   textOf,
   valueOf,
   waitChatScreen,
@@ -135,7 +136,7 @@ describe('settings screen', () => {
       await waitChatScreen(app);
       await connectAccount(app);
       await sendAndWaitForAnswer(app, 'remember this conversation');
-      await app.click('[data-testid="new-chat"]');
+      await startNewChat(app);
       await openSettings(app);
       await choose(app, THEME, 'dark');
       await expectReload(app, () => app.click(`${LANGUAGE} option[value="vi"]`));

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startEnvironment } from './harness.mjs';
-import { count, KEY, shot, toastTexts } from './page-actions.mjs';
+import { count, KEY, shot, startNewChat, toastTexts } from './page-actions.mjs';
 
 const selectedIndex = (app) =>
   app.execute(
@@ -56,9 +56,13 @@ describe('chat interface', () => {
   });
 
   it('creates, switches, deletes with confirmation and reverts sessions', async () => {
-    await app.click('[data-testid="new-chat"]');
-    await app.click('[data-testid="new-chat"]');
-    assert.equal(await count(app, '[data-testid="chat-item"]'), 3);
+    // New Chat reuses an unused chat; the new-session key always adds one.
+    for (const expected of [2, 3]) {
+      await app.type('[data-testid="chat-input"]', KEY.ctrl + KEY.shift + 'o' + KEY.release);
+      await app.waitFor(async () => (await count(app, '[data-testid="chat-item"]')) === expected, {
+        what: `session ${expected}`,
+      });
+    }
     assert.equal(await selectedIndex(app), 0);
 
     await app.type('[data-testid="chat-input"]', KEY.alt + KEY.down + KEY.release);
@@ -137,7 +141,7 @@ describe('chat interface', () => {
   });
 
   it('stops a long answer, retries it and edits and resends the question', async () => {
-    await app.click('[data-testid="new-chat"]');
+    await startNewChat(app);
     await send(app, 'a long answer please');
     await app.waitFor(async () => (await count(app, '[data-streaming]')) === 1, {
       what: 'the answer to start',

@@ -105,3 +105,29 @@ export async function closePreviewWindow(id: number): Promise<void> {
 export async function onPreviewWindowClosed(handler: (id: number) => void): Promise<Unlisten> {
   return listen<{ id: number }>('preview-closed', (event) => handler(event.payload.id));
 }
+
+/** Names the program's window (the task list and the window switcher show it). */
+export async function setWindowTitle(title: string): Promise<void> {
+  await invoke('set_window_title', { title });
+}
+
+export interface DesktopNotice {
+  title: string;
+  body: string;
+  /** The chat the notice is about; a click on the notice hands it back. */
+  sessionId?: string;
+}
+
+/** Shows a notification of the desktop; rejects when the desktop could not show it. */
+export async function showDesktopNotice(notice: DesktopNotice): Promise<void> {
+  await invoke('notify', { ...notice });
+}
+
+/** Calls `handler` with the chat of each notice the user clicks (the window is already shown). */
+export async function onDesktopNoticeClicked(
+  handler: (sessionId: string) => void,
+): Promise<Unlisten> {
+  return listen<{ sessionId?: string }>('notification-clicked', (event) =>
+    handler(event.payload.sessionId ?? ''),
+  );
+}

@@ -85,6 +85,12 @@ const en = {
       Show: 'Show the reasoning',
       Hide: 'Hide the reasoning',
     },
+    Welcome: {
+      Title: 'What shall we talk about?',
+      ConnectHint: 'Connect your KivoAPI account, then type a message below to start.',
+      PromptsHint: 'Type a message below, or start from an example:',
+    },
+    MessageDeleted: 'Message deleted',
     Typing: 'Typing…',
     IsContext: 'Contextual Prompt',
     Rename: 'Rename Chat',
@@ -204,6 +210,13 @@ const en = {
       ClearContext: 'Clear or restore the context',
       PrevChat: 'Previous chat',
       NextChat: 'Next chat',
+      ShowSheet: 'Show the keyboard shortcuts',
+      Send: 'Send the message',
+      RecallInput: 'Bring back the last sent message (empty input box)',
+      StopAnswer: 'Stop the answer (empty input box)',
+      SaveEdit: 'Save and resend an edited message',
+      Zoom: 'Zoom in or out',
+      ZoomReset: 'Reset the zoom',
     },
     EditMessage: {
       Title: 'Edit All Messages',
@@ -352,6 +365,16 @@ const en = {
     SendPreviewBubble: {
       Title: 'Send Preview Bubble',
       SubTitle: 'Preview the Markdown of your message while typing',
+    },
+    ReplyNotifications: {
+      Title: 'Reply Notifications',
+      SubTitle:
+        'Tell me on the desktop when an answer is ready while the window is in the background',
+    },
+    ShortcutSheet: {
+      Title: 'Keyboard Shortcuts',
+      SubTitle: 'Every key the program answers to (Ctrl + /)',
+      Show: 'Show',
     },
     Mask: {
       Splash: {

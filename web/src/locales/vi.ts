@@ -78,6 +78,12 @@ const vi: PartialLocaleType = {
       Show: 'Hiện phần suy luận',
       Hide: 'Ẩn phần suy luận',
     },
+    Welcome: {
+      Title: 'Hôm nay bạn muốn trò chuyện về điều gì?',
+      ConnectHint: 'Hãy kết nối tài khoản KivoAPI, rồi nhập tin nhắn bên dưới để bắt đầu.',
+      PromptsHint: 'Nhập tin nhắn bên dưới, hoặc bắt đầu từ một gợi ý:',
+    },
+    MessageDeleted: 'Đã xóa tin nhắn',
     Typing: 'Đang nhập…',
     IsContext: 'Lời nhắc ngữ cảnh',
     Rename: 'Đổi tên cuộc trò chuyện',
@@ -194,6 +200,13 @@ const vi: PartialLocaleType = {
       ClearContext: 'Xóa hoặc khôi phục ngữ cảnh',
       PrevChat: 'Cuộc trò chuyện trước đó',
       NextChat: 'Cuộc trò chuyện tiếp theo',
+      ShowSheet: 'Hiện danh sách phím tắt',
+      Send: 'Gửi tin nhắn',
+      RecallInput: 'Lấy lại tin nhắn vừa gửi (ô nhập đang trống)',
+      StopAnswer: 'Dừng câu trả lời (ô nhập đang trống)',
+      SaveEdit: 'Lưu và gửi lại tin nhắn đã sửa',
+      Zoom: 'Phóng to hoặc thu nhỏ',
+      ZoomReset: 'Đặt lại mức thu phóng',
     },
     EditMessage: {
       Title: 'Chỉnh sửa ghi chép tin nhắn',
@@ -340,6 +353,15 @@ const vi: PartialLocaleType = {
     SendPreviewBubble: {
       Title: 'Bong bóng xem trước',
       SubTitle: 'Xem trước Markdown của tin nhắn trong khi nhập',
+    },
+    ReplyNotifications: {
+      Title: 'Thông báo khi có câu trả lời',
+      SubTitle: 'Báo trên màn hình khi câu trả lời xong mà cửa sổ đang ở phía sau',
+    },
+    ShortcutSheet: {
+      Title: 'Phím tắt',
+      SubTitle: 'Mọi phím tắt của chương trình (Ctrl + /)',
+      Show: 'Xem',
     },
     Mask: {
       Splash: {

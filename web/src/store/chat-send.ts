@@ -27,6 +27,7 @@ import { routeImageRequest } from './image-routing';
 import { fillInputTemplate } from './input-template';
 import { requestContext } from './request-context';
 import { RequestControllerPool } from './request-controllers';
+import { noticeReplyFinished } from './reply-notice';
 import { noteAnswer, noteRequestError } from './reply-outcome';
 import { StreamPublisher } from './stream-publisher';
 
@@ -170,6 +171,7 @@ export function replyCallbacks(
         reply.content = text;
         reply.date = new Date().toLocaleString();
         useChatStore.getState().onNewMessage(reply, session);
+        noticeReplyFinished(session, reply);
       } else {
         // Not streaming any more, even with nothing to show.
         publish(session);

@@ -37,6 +37,8 @@ export function defaultConfigState() {
     enableCodeFold: true,
     disablePromptHint: false,
     dontShowMaskSplashScreen: false,
+    // A desktop notification when a reply finishes while the window is in the background.
+    replyNotifications: true,
     hideBuiltinMasks: false,
     customModels: '',
     models: deepClone(BUILTIN_MODELS) as ModelEntry[],

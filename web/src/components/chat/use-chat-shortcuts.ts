@@ -1,6 +1,8 @@
 import { useEffect } from 'react';
 import { useNavigate } from 'react-router-dom';
 import { messageText, useChatStore, type MessageRecord } from '../../store';
+import { RequestControllerPool } from '../../store/request-controllers';
+import { chatShortcutFor, type ChatShortcut } from '../../utils/shortcut-keys';
 import { copyToClipboard } from '../markdown/clipboard';
 
 const NEW_SESSION_DELAY_MS = 10;
@@ -12,30 +14,24 @@ export function useChatShortcuts(
 ) {
   const navigate = useNavigate();
   useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      const mod = e.ctrlKey || e.metaKey;
-      const key = e.key.toLowerCase();
-      if (mod && e.shiftKey && key === 'o') {
-        e.preventDefault();
+    const run: Record<ChatShortcut, () => void> = {
+      'new-session': () =>
         setTimeout(() => {
           useChatStore.getState().newSession();
           navigate('/chat');
-        }, NEW_SESSION_DELAY_MS);
-      } else if (e.shiftKey && e.key === 'Escape') {
-        e.preventDefault();
-        inputRef.current?.focus();
-      } else if (mod && e.shiftKey && (e.key === ';' || e.key === ':' || e.code === 'Semicolon')) {
-        e.preventDefault();
+        }, NEW_SESSION_DELAY_MS),
+      'focus-input': () => inputRef.current?.focus(),
+      'copy-last-code': () => {
         const buttons = document.querySelectorAll<HTMLButtonElement>('.copy-code-button');
         buttons[buttons.length - 1]?.click();
-      } else if (mod && e.shiftKey && key === 'c') {
-        e.preventDefault();
+      },
+      'copy-last-reply': () => {
         const last = windowMessages()
           .filter((m) => m.role !== 'user')
           .pop();
         if (last) void copyToClipboard(messageText(last));
-      } else if (mod && e.shiftKey && e.key === 'Backspace') {
-        e.preventDefault();
+      },
+      'toggle-context': () => {
         const store = useChatStore.getState();
         store.updateTargetSession(store.currentSession(), (session) => {
           if (session.clearContextIndex === session.messages.length) {
@@ -45,7 +41,22 @@ export function useChatShortcuts(
             session.memoryPrompt = '';
           }
         });
-      }
+      },
+      stop: () => RequestControllerPool.stopAll(),
+    };
+    const onKey = (e: KeyboardEvent) => {
+      if (e.defaultPrevented) return;
+      const shortcut = chatShortcutFor(e, {
+        inputEmpty: !inputRef.current?.value,
+        replying: useChatStore
+          .getState()
+          .currentSession()
+          .messages.some((m) => m.streaming),
+        dialogOpen: document.querySelector('[role="dialog"]') !== null,
+      });
+      if (!shortcut) return;
+      e.preventDefault();
+      run[shortcut]();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);

@@ -4,6 +4,7 @@ import Locale from '../../locales';
 import { useChatStore } from '../../store';
 import { CloseIcon, PlusIcon, SettingsIcon } from '../ui/icons';
 import { ChatList } from './ChatList';
+import { startNewChat } from './new-chat-action';
 import styles from './frame.module.css';
 
 /** The drawer with the session list, used where the sidebar has no room for it. */
@@ -51,8 +52,7 @@ export function ChatPanel({ open, onClose }: { open: boolean; onClose(): void })
               title={Locale.Home.NewChat}
               data-testid="panel-new-chat"
               onClick={() => {
-                useChatStore.getState().newSession();
-                navigate('/chat');
+                startNewChat(navigate);
                 onClose();
               }}
             >

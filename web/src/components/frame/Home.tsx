@@ -12,7 +12,10 @@ import { ErrorBoundary } from './ErrorBoundary';
 import { Loading } from './Loading';
 import { usePageSetup } from './page-setup';
 import { Sidebar } from './Sidebar';
+import { ShortcutSheet } from './ShortcutSheet';
 import { SidebarRail } from './SidebarRail';
+import { useAppShortcuts } from './use-app-shortcuts';
+import { useDesktopWindow } from './use-desktop-window';
 import { useNarrow } from './use-narrow';
 import styles from './frame.module.css';
 
@@ -79,6 +82,8 @@ function Frame() {
   const tightBorder = useAppConfig((s) => s.tightBorder);
   const panel = useChatPanel();
   useSessionSwitchKeys();
+  useAppShortcuts();
+  useDesktopWindow();
   const tight = isDesktopApp() || (tightBorder && !narrow);
 
   return (
@@ -90,6 +95,7 @@ function Frame() {
         <WorkingArea />
       </main>
       <ChatPanel open={panel.open} onClose={panel.close} />
+      <ShortcutSheet />
     </div>
   );
 }

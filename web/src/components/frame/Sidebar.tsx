@@ -1,10 +1,10 @@
 import { useNavigate } from 'react-router-dom';
 import { hostConfig } from '../../host';
 import Locale from '../../locales';
-import { useChatStore } from '../../store';
 import { AccountBadge } from '../account/AccountBadge';
 import { PlusIcon, SearchIcon, SettingsIcon } from '../ui/icons';
 import { ChatList } from './ChatList';
+import { startNewChat } from './new-chat-action';
 import styles from './frame.module.css';
 
 export const SIDEBAR_TITLE = 'KivoAPI Chat';
@@ -26,10 +26,7 @@ export function Sidebar() {
         <button
           className={styles.newChat}
           data-testid="new-chat"
-          onClick={() => {
-            useChatStore.getState().newSession();
-            navigate('/chat');
-          }}
+          onClick={() => startNewChat(navigate)}
         >
           <PlusIcon width={16} height={16} />
           <span>{Locale.Home.NewChat}</span>

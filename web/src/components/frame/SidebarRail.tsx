@@ -5,6 +5,7 @@ import { AccountBadge } from '../account/AccountBadge';
 import { showConfirm } from '../ui/confirm-store';
 import { ChatIcon, PlusIcon, SettingsIcon, TrashIcon } from '../ui/icons';
 import { TOGGLE_CHAT_PANEL_EVENT } from './chat-panel-events';
+import { startNewChat } from './new-chat-action';
 import styles from './frame.module.css';
 
 /** The sidebar of a narrow window: a rail whose toggle opens the chat panel. */
@@ -28,10 +29,7 @@ export function SidebarRail({ panelOpen }: { panelOpen: boolean }) {
         className={styles.iconButton}
         title={Locale.Home.NewChat}
         aria-label={Locale.Home.NewChat}
-        onClick={() => {
-          useChatStore.getState().newSession();
-          navigate('/chat');
-        }}
+        onClick={() => startNewChat(navigate)}
       >
         <PlusIcon />
       </button>

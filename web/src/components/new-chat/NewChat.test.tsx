@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router-dom';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { useAppConfig, useChatStore, useMaskStore } from '../../store';
-import { DEFAULT_TOPIC } from '../../store/chat-records';
+import { createMessage, DEFAULT_TOPIC } from '../../store/chat-records';
 import { whenHydrated } from '../../utils/test-page';
 import { answerConfirm, useConfirm } from '../ui/confirm-store';
 import { NewChat } from './NewChat';
@@ -38,6 +38,11 @@ beforeAll(async () => {
 
 beforeEach(() => {
   useAppConfig.setState({ dontShowMaskSplashScreen: false, hideBuiltinMasks: false });
+  // The current chat is in use, so starting a chat adds one (an unused chat would be reused).
+  const store = useChatStore.getState();
+  store.updateTargetSession(store.currentSession(), (s) => {
+    s.messages = [createMessage({ content: 'earlier' })];
+  });
 });
 afterEach(cleanup);
 

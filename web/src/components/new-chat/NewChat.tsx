@@ -1,7 +1,8 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useLocation, useNavigate, useSearchParams } from 'react-router-dom';
 import Locale from '../../locales';
-import { loadBuiltinMasks, useAppConfig, useChatStore, useMaskStore } from '../../store';
+import { loadBuiltinMasks, useAppConfig, useMaskStore } from '../../store';
+import { openNewSession } from '../../store/new-session';
 import type { Mask } from '../../store/chat-records';
 import { showConfirm } from '../ui/confirm-store';
 import { buildMaskGrid, maskGridSize } from './mask-grid';
@@ -89,7 +90,7 @@ export function NewChat() {
   const startChat = useCallback(
     (mask?: Mask) => {
       setTimeout(() => {
-        useChatStore.getState().newSession(mask);
+        openNewSession(mask);
         navigate('/chat');
       }, START_CHAT_DELAY_MS);
     },

@@ -1,5 +1,7 @@
 import Locale, { ALL_LANG_OPTIONS, changeLang, getLang, type Lang } from '../../locales';
 import { SUBMIT_KEYS, THEMES, useAppConfig } from '../../store';
+import { openShortcutSheet } from '../frame/use-app-shortcuts';
+import uiStyles from '../ui/ui.module.css';
 import { ConfigToggleRow } from './ConfigToggleRow';
 import { RangeInput, Select } from './controls';
 import { List, ListRow } from './ListRow';
@@ -73,6 +75,21 @@ export function GeneralGroup() {
         subTitle={S.SendPreviewBubble.SubTitle}
         field="sendPreviewBubble"
       />
+      <ConfigToggleRow
+        title={S.ReplyNotifications.Title}
+        subTitle={S.ReplyNotifications.SubTitle}
+        field="replyNotifications"
+      />
+      <ListRow title={S.ShortcutSheet.Title} subTitle={S.ShortcutSheet.SubTitle}>
+        <button
+          type="button"
+          className={uiStyles.button}
+          data-testid="open-shortcut-sheet"
+          onClick={openShortcutSheet}
+        >
+          {S.ShortcutSheet.Show}
+        </button>
+      </ListRow>
       <ConfigToggleRow
         title={Locale.Mask.Config.Artifacts.Title}
         subTitle={Locale.Mask.Config.Artifacts.SubTitle}
