@@ -80,7 +80,8 @@ TEST(SimCli, OptionsParse) {
   auto parsed =
       parse_options({"--port=8123", "--bind", "0.0.0.0", "--latency-ms", "0", "--dev-token",
                      "abcdefgh123", "--update-version", "v2.20.0", "--webdav-user", "bob:pa:ss",
-                     "--upstream-url", "https://api.example.com/v1/", "--file-quota-check=before"});
+                     "--upstream-url", "https://api.example.com/v1/", "--file-quota-check=before",
+                     "--clock-offset-ms", "-3600000"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   EXPECT_EQ(parsed.options->port, 8123);
   EXPECT_EQ(parsed.options->bind_address, "0.0.0.0");
@@ -90,6 +91,7 @@ TEST(SimCli, OptionsParse) {
   EXPECT_EQ(parsed.options->webdav_users[0].password, "pa:ss");
   EXPECT_EQ(parsed.options->upstream_url, "https://api.example.com/v1");
   EXPECT_TRUE(parsed.options->file_quota_checked_before_upload);
+  EXPECT_EQ(parsed.options->clock_offset_ms, -3600000);
 }
 
 TEST(SimCli, PrintsBaseUrlFirstAndStopsOnSigterm) {

@@ -10,11 +10,12 @@ namespace kivoapi_sim {
 // move time forward to expire codes and files.
 using Clock = std::function<std::int64_t()>;
 
-inline Clock system_clock() {
-  return [] {
+inline Clock system_clock(std::int64_t offset_ms = 0) {
+  return [offset_ms] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::system_clock::now().time_since_epoch())
-        .count();
+               .count() +
+           offset_ms;
   };
 }
 

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
-  kivoapi_sim::SimServer server(*parsed.options);
+  kivoapi_sim::SimServer server(*parsed.options,
+                                kivoapi_sim::system_clock(parsed.options->clock_offset_ms));
   try {
     std::string base_url = server.start();
     std::cout << base_url << std::endl;  // the run script and test harness read this line

@@ -84,6 +84,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       {"--file-quota-bytes",
        number_flag(options.file_quota_bytes, std::uint64_t{1}, std::uint64_t{1} << 40)},
       {"--file-ttl-days", number_flag(options.file_ttl_days, 1, 3650)},
+      {"--clock-offset-ms",
+       number_flag(options.clock_offset_ms, -(std::int64_t{1} << 40), std::int64_t{1} << 40)},
       {"--file-quota-check",
        [&](const std::string& v) -> std::string {
          if (v != "fit" && v != "before") return "expects fit or before";
@@ -162,6 +164,8 @@ Options:
   --initial-balance-micros N  starting balance of new accounts (default 5000000 = 5 credits)
   --file-quota-bytes N      per-account storage quota (default 52428800)
   --file-ttl-days N         days before an uploaded file expires (default 30)
+  --clock-offset-ms N       add N (may be negative) to the simulator's clock, e.g. -3600000
+                            to make every file look an hour old to the program
   --file-quota-check MODE   fit (default): an upload must fit in what the quota leaves;
                             before: uploads are refused only once the quota is reached, so
                             the one that crosses it is kept and the account is over quota

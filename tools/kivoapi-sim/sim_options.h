@@ -28,6 +28,8 @@ struct SimOptions {
   // When true an upload is refused only once the account is at its quota, so the upload that
   // crosses it is taken and the account shows as over quota; otherwise every upload must fit.
   bool file_quota_checked_before_upload = false;
+  // Added to the system time: a service whose clock is off, or files that look made long ago.
+  std::int64_t clock_offset_ms = 0;
   int file_ttl_days = 30;
   std::vector<WebDavCredential> webdav_users;
   std::vector<std::string> upstash_tokens;
