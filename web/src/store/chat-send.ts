@@ -7,6 +7,8 @@ import { STANDARD_TIMEOUT_MS } from '../client/models';
 import '../client/register-clients';
 import { parseToolArguments } from '../client/tool-calls';
 import { codeFileTypeOf } from '../kivoapi/code-file-types';
+import { dataUrlToFile as dataUrlAsFile } from '../kivoapi/image-edit';
+import { isImageModel } from '../kivoapi/image-models';
 import { readOfficePreview } from '../kivoapi/office-files';
 import { OFFICE_TOOL_NAME } from '../kivoapi/office-tool';
 import { useActivityStatus } from './activity-status';
@@ -321,7 +323,20 @@ export async function retryMessage(message: Pick<MessageRecord, 'id'>): Promise<
   store.updateTargetSession(session, (s) => {
     s.messages = s.messages.filter((m) => !removed.has(m.id));
   });
-  await useChatStore.getState().onUserInput(messageText(user), messageImageUrls(user));
+  const text = messageText(user);
+  const images = messageImageUrls(user);
+  if (answer && isImageModel(answer.model)) {
+    // An image exchange is sent again as one: its words alone may not ask for a picture, and
+    // the pictures it edited are its edit files again.
+    const files = images
+      .map((url, i) => dataUrlAsFile(url, images.length > 1 ? `image${i + 1}.png` : 'image.png'))
+      .filter((file): file is File => file !== undefined);
+    await useChatStore
+      .getState()
+      .onUserInput(text, images, false, [], files.length > 0 ? files : undefined, true);
+    return;
+  }
+  await useChatStore.getState().onUserInput(text, images);
 }
 
 async function dataUrlToFile(dataUrl: string, name: string): Promise<File> {

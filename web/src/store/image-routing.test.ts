@@ -6,6 +6,7 @@ import { useAccessStore } from './access';
 import { useChatStore } from './chat';
 import { configureChatEffects } from './chat-effects';
 import { createMessage, type MessageRecord, type SessionRecord } from './chat-records';
+import { retryMessage } from './chat-send';
 import { useAppConfig } from './config';
 
 const GENERATED = 'data:image/png;base64,R0VO';
@@ -284,5 +285,36 @@ describe('failures', () => {
     };
     await useChatStore.getState().onUserInput('sửa ảnh', [], false, [], [file('a.png')]);
     expect(current().messages.at(-1)!.failure).toMatchObject({ kind: 'unreachable' });
+  });
+});
+
+describe('retrying an image exchange', () => {
+  it('generates again even when the words alone ask for no picture', async () => {
+    generationAnswer = { status: 500, chunks: [] };
+    await useChatStore.getState().onUserInput('hello there', [], false, [], [], true);
+    const failed = current().messages.at(-1)!;
+    expect(failed.isError).toBe(true);
+    generationAnswer = { chunks: [JSON.stringify({ data: [{ b64_json: 'R0VO' }] })] };
+    await retryMessage(failed);
+    expect(generationCalls()).toHaveLength(2);
+    expect(chatCalls()).toHaveLength(0);
+    expect(current().messages).toHaveLength(2);
+    expect(current().messages.at(-1)!.content).toEqual([
+      { type: 'image_url', image_url: { url: GENERATED } },
+    ]);
+  });
+
+  it('edits the same picture again', async () => {
+    host.commands.edit_image = () => {
+      throw new Error('Sua anh that bai: busy');
+    };
+    await useChatStore.getState().onUserInput('sửa ảnh', [PREVIOUS], false, [], [file('a.png')]);
+    host.commands.edit_image = () => ({ images: [EDITED], revised_prompts: [] });
+    await retryMessage(current().messages.at(-1)!);
+    expect(editCalls()).toHaveLength(2);
+    expect(editCalls()[1]).toMatchObject({ dataBase64s: ['UFJFVg=='], filenames: ['image.png'] });
+    expect(current().messages.at(-1)!.content).toEqual([
+      { type: 'image_url', image_url: { url: EDITED } },
+    ]);
   });
 });
