@@ -8,6 +8,7 @@ import { ImageRequestError } from '../kivoapi/image-answer';
 import { dataUrlToFile, editImageRequest, fileServiceTarget } from '../kivoapi/image-edit';
 import type { ImageGenerationParams } from '../kivoapi/image-generation';
 import { useAccessStore } from './access';
+import { refreshBalanceAfterAnswer } from './balance-refresh';
 import { useChatStore } from './chat';
 import {
   createMessage,
@@ -105,6 +106,8 @@ async function finishWithImages(session: SessionRecord, reply: MessageRecord, ur
   delete reply.failure;
   reply.date = new Date().toLocaleString();
   useChatStore.getState().onNewMessage(reply, session);
+  // Pictures are paid for like answers: the balance shown has moved.
+  refreshBalanceAfterAnswer();
 }
 
 function finishWithError(
