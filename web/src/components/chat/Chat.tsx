@@ -12,6 +12,7 @@ import {
   type SessionRecord,
 } from '../../store';
 import { editAndResend, repairSessionOnOpen, retryMessage, stopReply } from '../../store/chat-send';
+import { deleteMessageWithUndo } from '../../store/message-delete';
 import { RequestControllerPool } from '../../store/request-controllers';
 import { matchChatCommand } from '../../utils/chat-commands';
 import { lastPageStart, MESSAGE_WINDOW_SIZE } from '../../utils/message-window';
@@ -40,6 +41,7 @@ import { SessionConfigModel } from './SessionConfigModel';
 import { keepUnsentInput, takeUnsentInput } from './unsent-input';
 import { useChatShortcuts } from './use-chat-shortcuts';
 import { useRouteParams } from './use-route-params';
+import { WelcomeState } from './WelcomeState';
 import styles from './chat.module.css';
 
 const FOCUS_DELAY_MS = 30;
@@ -207,10 +209,7 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
     () => ({
       stop: (message) => stopReply(session.id, message.id),
       retry: (message) => void retryMessage(message),
-      remove: (message) =>
-        useChatStore.getState().updateTargetSession(session, (s) => {
-          s.messages = s.messages.filter((m) => m.id !== message.id);
-        }),
+      remove: (message) => deleteMessageWithUndo(session, message.id),
       pin: (message) => {
         useChatStore.getState().updateTargetSession(session, (s) => {
           s.mask.context = [
@@ -250,6 +249,14 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
             <button className={styles.contextToast} onClick={() => setDialog('settings')}>
               {Locale.Context.Toast(contextCount)}
             </button>
+          )}
+          {entries.length === 0 && (
+            <WelcomeState
+              onPickPrompt={(content) => {
+                setInput(content);
+                inputRef.current?.focus();
+              }}
+            />
           )}
           <MessageList
             session={session}
