@@ -1,5 +1,7 @@
 // What a user does on the page, shared by the end-to-end files: look, click, type, choose, and
 // the few multi-step routines (connect the account, open settings, send and wait for the answer).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -195,6 +197,60 @@ export async function importBackupFile(app, file) {
   await expectReload(app, () => app.type('input[type="file"]', file));
   await openSettings(app);
   await closeSettings(app);
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** The save dialog is not part of the page: xdotool types into it on the X display. */
+function xdotool(env, ...args) {
+  return execFileSync('xdotool', args, {
+    env: { ...process.env, DISPLAY: env.display },
+    encoding: 'utf8',
+    timeout: 30000,
+  }).trim();
+}
+
+function visibleWindows(env) {
+  try {
+    return new Set(xdotool(env, 'search', '--onlyvisible', '--name', '').split('\n'));
+  } catch {
+    return new Set(); // xdotool exits non-zero when nothing matches
+  }
+}
+
+function windowName(env, id) {
+  try {
+    return xdotool(env, 'getwindowname', id);
+  } catch {
+    return '';
+  }
+}
+
+/**
+ * Runs `open`, which shows the save dialog, waits for its window and types `path` into it.
+ * The dialog has no stable title, so it is known as the named window that `open` brought up
+ * (GTK adds unnamed helper windows beside it).
+ */
+export async function answerSaveDialog(env, open, path) {
+  const before = visibleWindows(env);
+  await open();
+  let dialog;
+  const end = Date.now() + SLOW;
+  while (!dialog && Date.now() < end) {
+    await sleep(200);
+    dialog = [...visibleWindows(env)].find(
+      (id) => id && !before.has(id) && windowName(env, id) !== '',
+    );
+  }
+  assert.ok(dialog, 'the file dialog did not open');
+  await sleep(500); // let it finish mapping before it takes the keyboard
+  xdotool(env, 'windowfocus', '--sync', dialog);
+  // The name field holds the proposed name: select it all to type the full path over it.
+  xdotool(env, 'key', '--clearmodifiers', 'ctrl+a');
+  await sleep(300);
+  xdotool(env, 'type', '--delay', '20', path);
+  await sleep(300);
+  xdotool(env, 'key', 'Return');
 }
 
 /** New Chat as a user presses it: through the mask page, while it shows, with Just Start. */

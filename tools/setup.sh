@@ -14,7 +14,7 @@ KIVO_DEBIAN_PACKAGES=(
   xvfb xauth webkit2gtk-driver xdotool x11-utils
   dpkg-dev file librsvg2-bin desktop-file-utils appstream
   fonts-noto-core fonts-noto-color-emoji python3-fonttools curl
-  libreoffice-writer libreoffice-calc libreoffice-impress poppler-utils
+  libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-draw poppler-utils
 )
 
 kivo_missing_packages() {
