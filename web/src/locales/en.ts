@@ -91,6 +91,13 @@ const en = {
       PromptsHint: 'Type a message below, or start from an example:',
     },
     MessageDeleted: 'Message deleted',
+    CodeBlock: {
+      Save: 'Save as file',
+      Wrap: 'Wrap',
+      NoWrap: 'Stop wrapping lines',
+      ShowSource: 'Show the diagram code',
+      HideSource: 'Hide the diagram code',
+    },
     Typing: 'Typing…',
     IsContext: 'Contextual Prompt',
     Rename: 'Rename Chat',

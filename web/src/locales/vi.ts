@@ -84,6 +84,13 @@ const vi: PartialLocaleType = {
       PromptsHint: 'Nhập tin nhắn bên dưới, hoặc bắt đầu từ một gợi ý:',
     },
     MessageDeleted: 'Đã xóa tin nhắn',
+    CodeBlock: {
+      Save: 'Lưu thành file',
+      Wrap: 'Xuống dòng',
+      NoWrap: 'Thôi tự xuống dòng',
+      ShowSource: 'Hiện mã của sơ đồ',
+      HideSource: 'Ẩn mã của sơ đồ',
+    },
     Typing: 'Đang nhập…',
     IsContext: 'Lời nhắc ngữ cảnh',
     Rename: 'Đổi tên cuộc trò chuyện',
