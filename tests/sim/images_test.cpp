@@ -218,5 +218,15 @@ TEST_F(SimTest, PromptsNamingAnErrorFailThatWayWithoutCharging) {
   EXPECT_EQ(sim_.get_json("/usage")["data"]["cost_micros"], 0);
 }
 
+TEST_F(SimTest, GrainMakesAPhotoSizedPicture) {
+  nlohmann::json body = {
+      {"model", "gpt-image-2.5-flare"}, {"prompt", "a fox"}, {"size", "256x256"}};
+  auto plain = generate(sim_, body)["data"][0]["b64_json"].get<std::string>();
+  body["prompt"] = "a fox, film grain";
+  auto grainy = generate(sim_, body)["data"][0]["b64_json"].get<std::string>();
+  EXPECT_GT(grainy.size(), 4 * plain.size());
+  EXPECT_EQ(grainy, generate(sim_, body)["data"][0]["b64_json"].get<std::string>());
+}
+
 }  // namespace
 }  // namespace kivoapi_sim::testing

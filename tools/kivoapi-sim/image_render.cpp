@@ -131,12 +131,20 @@ Raster render_prompt(const std::string& prompt, int variant, int width, int heig
                      std::min(width, height) * (0.08 + ((state >> 9) % 100) / 600.0),
                      colour_from_hash(state >> 3)});
   }
+  // "grain" asks for a photo-like picture: per-pixel noise makes its PNG as large as a real
+  // service's pictures are.
+  const int grain = lower(prompt).find("grain") != std::string::npos ? 48 : 0;
   for (int y = 0; y < height; ++y) {
     double t = height > 1 ? static_cast<double>(y) / (height - 1) : 0;
     for (int x = 0; x < width; ++x) {
-      double r = top.r + (bottom.r - top.r) * t;
-      double g = top.g + (bottom.g - top.g) * t;
-      double b = top.b + (bottom.b - top.b) * t;
+      double noise = 0;
+      if (grain > 0) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        noise = static_cast<double>((state >> 33) % grain) - grain / 2.0;
+      }
+      double r = top.r + (bottom.r - top.r) * t + noise;
+      double g = top.g + (bottom.g - top.g) * t + noise;
+      double b = top.b + (bottom.b - top.b) * t - noise;
       for (const auto& disc : discs) {
         double d = std::hypot(x - disc.cx, y - disc.cy) / disc.radius;
         if (d < 1.0) {

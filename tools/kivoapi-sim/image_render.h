@@ -9,7 +9,8 @@
 namespace kivoapi_sim {
 
 // A picture that depends only on the prompt and the variant number: a gradient in colours
-// named by the prompt (or derived from it) with a few soft discs.
+// named by the prompt (or derived from it) with a few soft discs; "grain" in the prompt adds
+// per-pixel noise, as a photo has.
 Raster render_prompt(const std::string& prompt, int variant, int width, int height);
 
 // An edit of `source` at the requested size: "grayscale"/"black and white"/"đen trắng" removes
