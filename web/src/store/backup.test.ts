@@ -137,8 +137,8 @@ describe('chat store start-up check', () => {
     );
     // And the restored sessions are stored again.
     await settle();
-    const { getKeyval } = await import('../utils/test-page');
-    expect(JSON.parse((await getKeyval(StoreKey.Chat))!).state.sessions).toHaveLength(2);
+    const { getStoredEnvelope } = await import('../utils/test-page');
+    expect((await getStoredEnvelope(StoreKey.Chat))!.state.sessions).toHaveLength(2);
   });
 
   it('restores from the mirror when the primary is gone', async () => {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { StoreKey } from '../constants';
-import { getKeyval, resetStorage, seedEnvelope, settle } from '../utils/test-page';
+import { getStoredEnvelope, resetStorage, seedEnvelope, settle } from '../utils/test-page';
 import { loadChatPage } from './chat-test-page';
 
 // Stored chat envelopes as earlier releases left them: only the fields they had.
@@ -67,7 +67,7 @@ describe('ChatStore migrations', () => {
     // Settings a session chose itself survive.
     expect(session.mask.modelConfig.temperature).toBe(0.7);
 
-    const stored = JSON.parse((await getKeyval(StoreKey.Chat))!);
+    const stored = (await getStoredEnvelope(StoreKey.Chat))!;
     expect(stored.version).toBe(3.4);
     expect(stored.state.sessions[0].mask.modelConfig.compressModel).toBe('');
   });
@@ -140,8 +140,8 @@ describe('ChatStore migrations', () => {
     // The new id reaches storage with the next write.
     chat.useChatStore.getState().setLastInput('x');
     await settle();
-    const stored = JSON.parse((await getKeyval(StoreKey.Chat))!);
-    const storedFile = stored.state.sessions[0].messages[1].officeFiles[0];
+    const stored = (await getStoredEnvelope(StoreKey.Chat))!;
+    const storedFile = stored.state.sessions[0].messages[1].officeFiles![0];
     expect(storedFile).toMatchObject({ fileId: moved.fileId });
     expect(storedFile.dataUrl).toBeUndefined();
   });

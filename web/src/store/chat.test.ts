@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { StoreKey } from '../constants';
-import { getKeyval, resetStorage, settle } from '../utils/test-page';
+import { getKeyval, getStoredEnvelope, resetStorage, settle } from '../utils/test-page';
 import { loadChatPage } from './chat-test-page';
 import type { MessageRecord, SessionRecord } from './chat-records';
 
@@ -189,7 +189,7 @@ describe('ChatStore session list', () => {
     expect(chat.effects.summarizeSession).toHaveBeenCalledWith(false, session);
 
     await settle();
-    const stored = JSON.parse((await getKeyval(StoreKey.Chat))!);
+    const stored = (await getStoredEnvelope(StoreKey.Chat))!;
     expect(stored.state.sessions[0].stat.charCount).toBe(6);
   });
 

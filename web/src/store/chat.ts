@@ -32,7 +32,7 @@ import {
 import { useAppConfig } from './config';
 import { startOrphanFileCleanup } from './orphan-cleanup';
 import { createPersistStore } from './persist';
-import { keyValueStorage, persistedStoreStorage } from './storage';
+import { chatSessionRecords, keyValueStorage, persistedStoreStorage } from './storage';
 import { flushBackup } from './backup-schedule';
 
 export * from './chat-records';
@@ -185,6 +185,8 @@ export const useChatStore = createPersistStore(
         const index = sessions.findIndex((s) => s.id === target.id);
         if (index < 0) return;
         updater(sessions[index]);
+        // Changed in place: its stored record must be made again.
+        chatSessionRecords.noteChanged(sessions[index]);
         set(() => ({ sessions: sessions.slice() }));
         if (backupReady) scheduleBackup(() => get().sessions);
       },
@@ -341,6 +343,7 @@ function applyOfficeFileMoves(store: typeof useChatStore, moves: OfficeFileMove[
       if (!entry) return;
       entry.fileId = fileId;
       delete entry.dataUrl;
+      chatSessionRecords.noteChanged(session!);
     });
   }
 }

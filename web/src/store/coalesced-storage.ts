@@ -1,4 +1,5 @@
 import type { PersistStorage, StorageValue } from 'zustand/middleware';
+import type { RecordLayout, RecordWrite } from './session-records';
 
 /** Text storage underneath; the load guard is applied here, before a write reaches it. */
 export interface TextStorage {
@@ -7,6 +8,10 @@ export interface TextStorage {
   removeItem(key: string): Promise<void>;
   /** The second copy of a key, tried when the first cannot be read. */
   getMirror?(key: string): Promise<string | null>;
+  /** Several keys at once, in order; null for a key that holds nothing. */
+  getItems?(keys: string[]): Promise<(string | null)[]>;
+  /** Several keys stored and removed together; false when the first copy did not take them. */
+  setItems?(entries: [string, string][], removed: string[]): Promise<boolean>;
 }
 
 /** Told about a stored text that cannot be read, before anything may overwrite it. */
@@ -49,6 +54,8 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
     private readonly target: TextStorage,
     private readonly minDelayMs = 250,
     private readonly onUnreadable: UnreadableHandler = async () => {},
+    /** Stores kept as several records rather than one text, by name. */
+    private readonly layouts: ReadonlyMap<string, RecordLayout> = new Map(),
   ) {}
 
   /**
@@ -56,6 +63,19 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
    * tried. Rejects when neither can be read, so the store starts without loaded data.
    */
   async getItem(name: string): Promise<StorageValue<S> | null> {
+    const value = await this.readEnvelope(name);
+    const layout = this.layoutOf(name);
+    const { getItems } = this.target;
+    if (!value || !layout || !getItems) return value;
+    return (await layout.join(
+      name,
+      value,
+      (keys) => getItems.call(this.target, keys),
+      this.onUnreadable,
+    )) as StorageValue<S>;
+  }
+
+  private async readEnvelope(name: string): Promise<StorageValue<S> | null> {
     const text = await this.target.getItem(name);
     if (text === null) return null;
     const value = parseEnvelope<S>(text);
@@ -87,6 +107,13 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
   async removeItem(name: string): Promise<void> {
     this.cancel(name);
     await this.writes.get(name);
+    const layout = this.layoutOf(name);
+    if (layout && this.target.setItems) {
+      const keys = layout.keys(name);
+      layout.forget(name);
+      await this.target.setItems([], [...new Set([name, ...keys])]);
+      return;
+    }
     await this.target.removeItem(name);
   }
 
@@ -99,10 +126,14 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
     if (timer !== undefined) clearTimeout(timer);
 
     const started = performance.now();
-    let text: string;
+    const layout = this.layoutOf(name);
+    let records: RecordWrite;
     try {
-      text = JSON.stringify(value);
+      records = layout
+        ? layout.split(name, value as StorageValue<unknown>)
+        : { entries: [[name, JSON.stringify(value)]], removed: [] };
     } catch (error) {
+      layout?.forget(name);
       console.error('[KivoAPI] không tuần tự hoá được store', name, error);
       return this.writes.get(name);
     }
@@ -117,13 +148,27 @@ export class CoalescedJsonStorage<S> implements PersistStorage<S> {
 
     // One write at a time per store, in order, so an older copy never lands last.
     const previous = this.writes.get(name) ?? Promise.resolve();
-    const write = previous.then(() => this.target.setItem(name, text));
+    const write = previous.then(() => this.store(name, records, layout));
     this.writes.set(name, write);
     try {
       await write;
     } finally {
       if (this.writes.get(name) === write) this.writes.delete(name);
     }
+  }
+
+  private async store(name: string, records: RecordWrite, layout?: RecordLayout): Promise<void> {
+    if (!layout) {
+      const [[, text]] = records.entries;
+      return this.target.setItem(name, text);
+    }
+    if (records.entries.length === 0 && records.removed.length === 0) return;
+    if (!(await this.target.setItems?.(records.entries, records.removed))) layout.forget(name);
+  }
+
+  /** A store's layout, when the storage underneath can write several records together. */
+  private layoutOf(name: string): RecordLayout | undefined {
+    return this.target.setItems && this.target.getItems ? this.layouts.get(name) : undefined;
   }
 
   async flushAll(): Promise<void> {

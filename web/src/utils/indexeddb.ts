@@ -86,3 +86,45 @@ export function idbDelete(target: ObjectStoreTarget, key: string): Promise<void>
 export function idbClear(target: ObjectStoreTarget): Promise<void> {
   return idbWrite(target, (store) => store.clear());
 }
+
+/** Puts and deletes several keys in one transaction: all of them are stored, or none. */
+export function idbPutMany(
+  target: ObjectStoreTarget,
+  entries: readonly (readonly [string, unknown])[],
+  removed: readonly string[] = [],
+): Promise<void> {
+  return idbWrite(target, (store) => {
+    for (const key of removed) store.delete(key);
+    let last: IDBRequest | undefined;
+    for (const [key, value] of entries) last = store.put(value, key);
+    // A transaction with no request still completes; any request stands for its errors, which
+    // abort the whole transaction anyway.
+    return last ?? store.count();
+  });
+}
+
+/** Reads several values in one read-only transaction, in the order of the keys. */
+export async function idbGetMany<T>(
+  target: ObjectStoreTarget,
+  keys: readonly string[],
+): Promise<(T | undefined)[]> {
+  if (keys.length === 0) return [];
+  const db = await openDatabase(target);
+  try {
+    return await new Promise<(T | undefined)[]>((resolve, reject) => {
+      const tx = db.transaction(target.objectStore, 'readonly');
+      const store = tx.objectStore(target.objectStore);
+      const values: (T | undefined)[] = new Array(keys.length);
+      keys.forEach((key, index) => {
+        const request = store.get(key);
+        request.onsuccess = () => (values[index] = request.result as T | undefined);
+        request.onerror = () => reject(request.error);
+      });
+      tx.oncomplete = () => resolve(values);
+      tx.onabort = () => reject(transactionFailure(tx, 'transaction bị huỷ'));
+      tx.onerror = () => reject(transactionFailure(tx, 'transaction lỗi'));
+    });
+  } finally {
+    db.close();
+  }
+}

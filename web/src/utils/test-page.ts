@@ -2,6 +2,7 @@
 // store is created anew and hydrates) over storage that persists between loads.
 import { IDBFactory } from 'fake-indexeddb';
 import { vi } from 'vitest';
+import type { SessionRecord } from '../store/chat-records';
 import { flushPendingWrites } from './pending-writes';
 
 /**
@@ -65,4 +66,27 @@ export async function getKeyval<T = string>(key: string): Promise<T | undefined>
   const { idbGet } = await import('./indexeddb');
   const { KEYVAL_TARGET } = await import('../store/storage');
   return idbGet<T>(KEYVAL_TARGET, key);
+}
+
+/** The chat store's stored envelope as IndexedDB holds it, its session records put back inline. */
+export async function getStoredEnvelope(key: string): Promise<
+  | {
+      state: Record<string, unknown> & { sessions: SessionRecord[] };
+      version: number;
+    }
+  | undefined
+> {
+  const text = await getKeyval(key);
+  if (text === undefined) return undefined;
+  const envelope = JSON.parse(text);
+  const ids: unknown = envelope.state?.sessionIds;
+  if (!Array.isArray(ids)) return envelope;
+  const sessions = [];
+  for (const id of ids) {
+    const session = await getKeyval(`${key}:session:${id}`);
+    sessions.push(session === undefined ? undefined : JSON.parse(session));
+  }
+  const state = { ...envelope.state, sessions };
+  delete state.sessionIds;
+  return { ...envelope, state };
 }
