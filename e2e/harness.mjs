@@ -172,17 +172,52 @@ export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
   return environment;
 }
 
-/** One value of an IndexedDB object store inside the page: {value} (null when absent) or {error}. */
+// The chat store keeps each session as a record of its own ("<key>:session:<id>") and lists
+// their ids in its envelope; tests read the envelope whole, as the page puts it together.
+export const JOIN_SESSION_RECORDS = `
+  function joinSessionRecords(objects, key, text, then) {
+    let envelope;
+    try { envelope = typeof text === 'string' ? JSON.parse(text) : null; } catch { envelope = null; }
+    const ids = envelope && envelope.state && envelope.state.sessionIds;
+    if (!Array.isArray(ids)) return then(text);
+    const sessions = new Array(ids.length);
+    let left = ids.length;
+    const finish = () => {
+      const state = Object.assign({}, envelope.state, { sessions: sessions.filter(Boolean) });
+      delete state.sessionIds;
+      then(JSON.stringify(Object.assign({}, envelope, { state })));
+    };
+    if (left === 0) return finish();
+    ids.forEach((id, index) => {
+      const get = objects.get(key + ':session:' + id);
+      get.onsuccess = () => {
+        sessions[index] = typeof get.result === 'string' ? JSON.parse(get.result) : null;
+        if (--left === 0) finish();
+      };
+      get.onerror = () => { if (--left === 0) finish(); };
+    });
+  }`;
+
+/**
+ * One value of an IndexedDB object store inside the page: {value} (null when absent) or {error}.
+ * A store kept as records is given back whole, as the page reads it.
+ */
 export function readIndexedDb(app, db, store, key) {
   return app.executeAsync(
     `const [db, store, key] = arguments;
+  ${JOIN_SESSION_RECORDS}
   const open = indexedDB.open(db);
   open.onerror = () => done({ error: String(open.error) });
   open.onsuccess = () => {
     const conn = open.result;
     if (!conn.objectStoreNames.contains(store)) { conn.close(); return done({ value: null }); }
-    const get = conn.transaction(store, 'readonly').objectStore(store).get(key);
-    get.onsuccess = () => { conn.close(); done({ value: get.result ?? null }); };
+    const objects = conn.transaction(store, 'readonly').objectStore(store);
+    const get = objects.get(key);
+    get.onsuccess = () =>
+      joinSessionRecords(objects, key, get.result ?? null, (value) => {
+        conn.close();
+        done({ value });
+      });
     get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
   };`,
     db,

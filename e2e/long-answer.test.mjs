@@ -3,7 +3,7 @@
 // and is stored whole, so a restart shows all of it without freezing again.
 import assert from "node:assert/strict";
 import { after, before, describe, it } from "node:test";
-import { startEnvironment } from "./harness.mjs";
+import { JOIN_SESSION_RECORDS, startEnvironment } from "./harness.mjs";
 import {
   connectAccount,
   count,
@@ -28,23 +28,25 @@ function longWord(bytes) {
 
 // The stored last reply of the open session, described without sending megabytes back.
 const STORED_REPLY = `
+  ${JOIN_SESSION_RECORDS}
   const open = indexedDB.open('keyval-store');
   open.onerror = () => done({ error: String(open.error) });
   open.onsuccess = () => {
     const conn = open.result;
-    const get = conn.transaction('keyval', 'readonly').objectStore('keyval').get('chat-marlo-store');
+    const objects = conn.transaction('keyval', 'readonly').objectStore('keyval');
+    const get = objects.get('chat-marlo-store');
     get.onerror = () => { conn.close(); done({ error: String(get.error) }); };
-    get.onsuccess = () => {
+    get.onsuccess = () => joinSessionRecords(objects, 'chat-marlo-store', get.result, (stored) => {
       conn.close();
-      if (!get.result) return done(null);
-      const chat = JSON.parse(get.result).state;
+      if (!stored) return done(null);
+      const chat = JSON.parse(stored).state;
       const messages = chat.sessions[chat.currentSessionIndex].messages;
       const reply = messages[messages.length - 1];
       if (!reply || reply.role !== 'assistant') return done(null);
       const text = typeof reply.content === 'string' ? reply.content : '';
       done({ streaming: !!reply.streaming, length: text.length, head: text.slice(0, 64),
              tail: text.slice(-64), hash: [...text].reduce((h, c) => (h * 31 + c.charCodeAt(0)) | 0, 0) });
-    };
+    });
   };`;
 
 const hashOf = (text) =>
