@@ -57,7 +57,8 @@ TEST_F(SimTest, OfficeToolCallsArriveInFragmentsForEveryKind) {
   const Case cases[] = {
       {"make a docx report", "docx", "blocks"}, {"an xlsx of sales", "xlsx", "sheets"},
       {"a pptx deck", "pptx", "slides"},        {"export as pdf", "pdf", "blocks"},
-      {"write a code file", "code", "content"},
+      {"write a code file", "code", "content"}, {"a big pdf please", "pdf", "blocks"},
+      {"a big spreadsheet", "xlsx", "sheets"},  {"a wide pdf table", "pdf", "blocks"},
   };
   for (const auto& c : cases) {
     std::string body = stream_with_tools(sim_, {user_message(c.prompt)});

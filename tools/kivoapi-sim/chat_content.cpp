@@ -170,8 +170,77 @@ std::string search_answer(const std::string& query) {
          "short, the sources agree on the essentials [1][2].";
 }
 
+namespace {
+
+// About forty A4 pages: twenty sections of text, a list, a table of 24 rows and code.
+nlohmann::json long_pdf_arguments() {
+  using nlohmann::json;
+  json blocks = json::array();
+  for (int section = 1; section <= 20; ++section) {
+    std::string n = std::to_string(section);
+    blocks.push_back({{"type", "heading"}, {"text", "Phần " + n + ": Kết quả kinh doanh"}});
+    for (int paragraph = 0; paragraph < 3; ++paragraph) {
+      blocks.push_back(
+          {{"type", "paragraph"},
+           {"text", "Trong giai đoạn " + n +
+                        ", doanh thu tăng đều ở mọi khu vực nhờ sản phẩm mới, chi phí vận hành "
+                        "được kiểm soát chặt chẽ và đội ngũ bán hàng mở rộng thêm nhiều thị "
+                        "trường. Báo cáo này trình bày số liệu chi tiết và những bài học rút ra "
+                        "cho kỳ tiếp theo, kèm theo các đề xuất cải tiến quy trình nội bộ."}});
+    }
+    blocks.push_back({{"type", "bullet"}, {"text", "Tăng trưởng ổn định ở giai đoạn " + n}});
+    blocks.push_back({{"type", "number"}, {"text", "Mở rộng kênh phân phối"}});
+    json rows = json::array({json::array({"Mã", "Khu vực", "Doanh thu", "Ghi chú"})});
+    for (int row = 1; row <= 24; ++row) {
+      std::string r = std::to_string(row);
+      rows.push_back(json::array(
+          {"KV" + n + "-" + r, "Khu vực số " + r, std::to_string(row * 37), "Đạt chỉ tiêu đề ra"}));
+    }
+    blocks.push_back({{"type", "table"}, {"rows", rows}});
+    blocks.push_back(
+        {{"type", "code"}, {"text", "def tong(ds):\n    return sum(x.doanh_thu for x in ds)"}});
+  }
+  return {{"kind", "pdf"}, {"title", "Báo cáo dài 40 trang"}, {"blocks", blocks}};
+}
+
+// One sheet of 5,000 rows of six columns.
+nlohmann::json big_workbook_arguments() {
+  using nlohmann::json;
+  json rows = json::array(
+      {json::array({"STT", "Mã đơn", "Khách hàng", "Sản phẩm", "Số lượng", "Thành tiền"})});
+  for (int row = 1; row <= 5000; ++row) {
+    std::string r = std::to_string(row);
+    rows.push_back(json::array({r, "DH" + r, "Khách hàng " + std::to_string(row % 97),
+                                "Sản phẩm " + std::to_string(row % 13), std::to_string(row % 9 + 1),
+                                std::to_string(row * 1250) + ".5"}));
+  }
+  return {{"kind", "xlsx"},
+          {"title", "Đơn hàng năm"},
+          {"sheets", json::array({{{"name", "Đơn hàng"}, {"rows", rows}}})}};
+}
+
+// A table too wide for an upright page: the PDF turns landscape.
+nlohmann::json wide_pdf_arguments() {
+  using nlohmann::json;
+  json header = json::array();
+  json values = json::array();
+  for (int column = 1; column <= 10; ++column) {
+    header.push_back("Chỉ_tiêu_số_" + std::to_string(column));
+    values.push_back(std::to_string(column * 11));
+  }
+  return {{"kind", "pdf"},
+          {"title", "Bảng rộng"},
+          {"blocks", json::array({{{"type", "paragraph"}, {"text", "Bảng mười cột."}},
+                                  {{"type", "table"}, {"rows", json::array({header, values})}}})}};
+}
+
+}  // namespace
+
 nlohmann::json office_arguments(const std::string& kind) {
   using nlohmann::json;
+  if (kind == "big-pdf") return long_pdf_arguments();
+  if (kind == "big-xlsx") return big_workbook_arguments();
+  if (kind == "wide-pdf") return wide_pdf_arguments();
   if (kind == "xlsx") {
     return {{"kind", "xlsx"},
             {"title", "Doanh thu theo quý"},

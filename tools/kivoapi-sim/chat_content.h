@@ -27,7 +27,8 @@ struct Citation {
 std::vector<Citation> search_citations(const std::string& query);
 std::string search_answer(const std::string& query);
 
-// Arguments of create_office_document for "docx", "xlsx", "pptx", "pdf" and "code".
+// Arguments of create_office_document for "docx", "xlsx", "pptx", "pdf" and "code", and the
+// large or wide documents "big-pdf" (about 40 pages), "big-xlsx" (5,000 rows) and "wide-pdf".
 nlohmann::json office_arguments(const std::string& kind);
 // A small code file for tool round `round` (1-based) of a multi-round answer.
 nlohmann::json round_file_arguments(int round);

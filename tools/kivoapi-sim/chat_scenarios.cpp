@@ -296,6 +296,11 @@ const std::vector<ScenarioInfo>& scenario_catalog() {
        "\"tool rounds N\": N consecutive create_office_document rounds (default 3), then a "
        "summary of the results"},
       {"parallel-tools", {"parallel tools"}, "two create_office_document calls in one round"},
+      {"big-pdf", {"big pdf"}, "create_office_document call of a PDF of about 40 pages"},
+      {"big-xlsx",
+       {"big spreadsheet", "big xlsx"},
+       "create_office_document call of a workbook of 5,000 rows"},
+      {"wide-pdf", {"wide pdf"}, "create_office_document call of a PDF with a ten-column table"},
       {"docx", {"docx", "word document"}, "create_office_document call of kind docx"},
       {"xlsx", {"xlsx", "spreadsheet"}, "create_office_document call of kind xlsx"},
       {"pptx", {"pptx", "presentation"}, "create_office_document call of kind pptx"},
@@ -416,7 +421,8 @@ ChatReply plan_chat_reply(const ChatRequestView& request, const ScenarioContext&
       reply.finish_reason = "tool_calls";
     }
   } else if (reply.scenario == "docx" || reply.scenario == "xlsx" || reply.scenario == "pptx" ||
-             reply.scenario == "pdf" || reply.scenario == "code") {
+             reply.scenario == "pdf" || reply.scenario == "code" || reply.scenario == "big-pdf" ||
+             reply.scenario == "big-xlsx" || reply.scenario == "wide-pdf") {
     plan_office(reply.scenario, request, context, reply, out);
   } else if (reply.scenario == "web-search") {
     std::string query = shortened(trimmed(request.last_user_text), 80);
