@@ -14,6 +14,7 @@
 #include "shell/gtk/host_facilities.h"
 #include "shell/gtk/instance_requests.h"
 #include "shell/gtk/main_thread.h"
+#include "shell/gtk/memory_pressure.h"
 #include "shell/gtk/preview_facilities.h"
 #include "shell/gtk/preview_windows.h"
 #include "shell/gtk/scheme_handler.h"
@@ -264,9 +265,15 @@ int runGtkShell(ShellSetup setup) {
 
   const std::string webData = options.dataDir + "/webdata";
   const std::string webCache = options.dataDir + "/cache";
+  WebKitMemoryPressureSettings* pressure = newMemoryPressureSettings();
+  // The network process is shared by every context and starts with the first of them.
+  webkit_website_data_manager_set_memory_pressure_settings(pressure);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", webData.c_str(), "base-cache-directory", webCache.c_str(), nullptr);
-  shell.context = webkit_web_context_new_with_website_data_manager(data);
+  shell.context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                      "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data);
   registerAppScheme(shell.context);
   if (options.automation) {
@@ -310,11 +317,14 @@ int runGtkShell(ShellSetup setup) {
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   // A chat window gains little from GPU compositing and it costs about a fifth
   // of the idle memory; KIVOAPI_GPU=1 turns it back on. WebDriver screenshots
-  // wait for a compositing frame, so automation keeps it on demand.
+  // wait for a compositing frame, so automation keeps it on demand, unless
+  // KIVOAPI_USER_COMPOSITING is set: benchmarks drive the program through
+  // WebDriver and must measure the mode users run.
+  const bool onDemand =
+      g_getenv("KIVOAPI_GPU") || (options.automation && !g_getenv("KIVOAPI_USER_COMPOSITING"));
   webkit_settings_set_hardware_acceleration_policy(
-      settings, g_getenv("KIVOAPI_GPU") || options.automation
-                    ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
-                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      settings, onDemand ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
+                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (g_getenv("KIVOAPI_CONSOLE"))
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,

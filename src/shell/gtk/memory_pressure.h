@@ -1,0 +1,34 @@
+// How eagerly the web view's processes give memory back. Left to WebKit, the thresholds are
+// fractions of the machine's whole memory, so on a desktop the web process never feels
+// pressure: what a long streamed answer or a bulk body left behind (script heap, decoded
+// chunks, caches) stayed allocated for good. A limit a little above what a long chat needs
+// makes WebKit collect and release caches once a process grows well past its resting size,
+// and poll often enough that it happens within seconds. No kill threshold is set: a killed
+// web process would lose the page and its unsaved input.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+namespace kivo::shell {
+
+struct MemoryPressure {
+  static constexpr guint kLimitMiB = 768;
+  // Releasing starts at about 190 MiB (caches, a garbage collection) and turns critical
+  // (every cache, a full collection) at about 300 MiB.
+  static constexpr double kConservative = 0.25;
+  static constexpr double kStrict = 0.4;
+  static constexpr double kPollSeconds = 5.0;
+};
+
+/** Settings for a web or network process; free with webkit_memory_pressure_settings_free. */
+inline WebKitMemoryPressureSettings* newMemoryPressureSettings() {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, MemoryPressure::kLimitMiB);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings,
+                                                             MemoryPressure::kConservative);
+  webkit_memory_pressure_settings_set_strict_threshold(settings, MemoryPressure::kStrict);
+  webkit_memory_pressure_settings_set_poll_interval(settings, MemoryPressure::kPollSeconds);
+  return settings;
+}
+
+}  // namespace kivo::shell
