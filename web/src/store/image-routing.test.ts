@@ -13,6 +13,8 @@ const GENERATED = 'data:image/png;base64,R0VO';
 const EDITED = 'data:image/png;base64,RURJVA==';
 const PREVIOUS = 'data:image/png;base64,UFJFVg==';
 
+const DOCUMENT = { fileId: 'f1', filename: 'report.pdf', mimeType: 'application/pdf', bytes: 9 };
+
 let host: FakeHost;
 let generationAnswer: ScriptedExchange;
 
@@ -69,6 +71,7 @@ type Route = 'generate' | 'edit' | 'chat';
 interface RouteCase {
   name: string;
   text: string;
+  documents?: boolean;
   files?: File[];
   shown?: string[];
   force?: boolean;
@@ -104,6 +107,22 @@ const ROUTES: RouteCase[] = [
   },
   { name: 'a create intent', text: 'vẽ một con mèo', route: 'generate', prompt: 'vẽ một con mèo' },
   { name: 'ordinary words', text: 'hello there', route: 'chat' },
+  {
+    name: 'pictures with documents go to the chat model',
+    text: 'Please read these',
+    files: [file('a.png')],
+    shown: [PREVIOUS],
+    force: true,
+    documents: true,
+    route: 'chat',
+  },
+  {
+    name: 'the /image command with documents still generates',
+    text: '/image a boat',
+    documents: true,
+    route: 'generate',
+    prompt: 'a boat',
+  },
   { name: 'image mode forces generation', text: 'hello there', force: true, route: 'generate' },
   {
     name: 'a create intent with an edit file pending edits',
@@ -158,7 +177,10 @@ describe('routing a message', () => {
         }),
       );
     }
-    await useChatStore.getState().onUserInput(c.text, c.shown ?? [], c.mcp, [], c.files, c.force);
+    const documents = c.documents ? [DOCUMENT] : [];
+    await useChatStore
+      .getState()
+      .onUserInput(c.text, c.shown ?? [], c.mcp, documents, c.files, c.force);
     await vi.waitFor(() => expect(current().messages.at(-1)?.streaming).toBe(false));
 
     const route: Route =

@@ -57,6 +57,9 @@ export async function routeImageRequest(input: UserInput): Promise<boolean> {
     return true;
   }
   if (text.trim() === '') return false;
+  // Documents are for the chat model to read, and no image request can carry them: pictures
+  // that come with documents go to the model with them rather than being edited without them.
+  if (input.attachments.length > 0) return false;
 
   if (files.length > 0) {
     await editImage(text, imageConfig(session), files, input.attachImages);
