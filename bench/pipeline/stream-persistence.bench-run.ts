@@ -95,13 +95,18 @@ async function measure(
     storageSyncMs += performance.now() - start;
     return pending;
   };
-  const setStoredText = KeyValueSetItem.original;
-  keyValueStorage.setItem = (key: string, text: string) => {
-    if (key === "chat-marlo-store") {
-      storedBytes = text.length;
+  // The chat store writes its changed records (its own key and its sessions') together.
+  const setStoredTexts = KeyValueSetItems.original;
+  keyValueStorage.setItems = (entries: [string, string][], removed: string[]) => {
+    const chat = entries.filter(([key]) => key.startsWith("chat-marlo-store"));
+    if (chat.length > 0) {
+      storedBytes = Math.max(
+        storedBytes,
+        chat.reduce((sum, [, text]) => sum + text.length, 0),
+      );
       storeWrites++;
     }
-    return setStoredText.call(keyValueStorage, key, text);
+    return setStoredTexts.call(keyValueStorage, entries, removed);
   };
   // Backups: counted by their mirror copy, costed by timing one afterwards.
   let backups = 0;
@@ -161,7 +166,7 @@ async function measure(
   useChatStore.setState({ updateTargetSession: update } as Partial<
     ReturnType<typeof useChatStore.getState>
   >);
-  keyValueStorage.setItem = setStoredText;
+  keyValueStorage.setItems = setStoredTexts;
   persistedStoreStorage.flush = flush;
   Storage.prototype.setItem = setLocal;
   FakeHost.uninstall();
@@ -180,7 +185,7 @@ async function measure(
   };
 }
 
-const KeyValueSetItem = { original: keyValueStorage.setItem };
+const KeyValueSetItems = { original: keyValueStorage.setItems };
 const StoreFlush = { original: persistedStoreStorage.flush };
 const results: Figures[] = [];
 
@@ -209,7 +214,7 @@ afterAll(() => {
     "storage sync ms/s": (r.storageSyncMs / r.streamSeconds).toFixed(0),
     "backup ms/s (est.)": (r.backupMs / r.streamSeconds).toFixed(0),
     "longest task ms": r.longestTaskMs.toFixed(0),
-    "stored MB": (r.storedBytes / 1e6).toFixed(2),
+    "largest write MB": (r.storedBytes / 1e6).toFixed(2),
   }));
   process.stdout.write(JSON.stringify(rows, null, 2) + "\n");
   if (results.length === 2) {
