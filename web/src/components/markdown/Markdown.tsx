@@ -38,8 +38,9 @@ const components: Partial<Components> = {
   },
 };
 
-// About the text of a few long chats; the elements of a block weigh some times its text.
-const CACHED_CHARS = 4_000_000;
+// The list draws at most 45 messages of a chat, so this holds what many chats show; the
+// elements of a block weigh several times its text, which bounds the memory it keeps.
+const CACHED_CHARS = 1_000_000;
 const renderBlock = markdownRenderer(components, CACHED_CHARS);
 
 const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
