@@ -11,8 +11,13 @@ namespace kivo {
 
 inline constexpr std::string_view kStreamEvent = "stream-response";
 
-// {"request_id":N,"chunk":[b0,b1,...]}
-std::string chunkPayload(std::uint32_t requestId, std::string_view bytes);
+// How a chunk's bytes are written: the contract's array of byte values, or Base64 text for the
+// page's own transport, which the page decodes far faster than it parses a long array.
+enum class ChunkEncoding { kByteArray, kBase64 };
+
+// {"request_id":N,"chunk":[b0,b1,...]} or {"request_id":N,"chunk_base64":"..."}
+std::string chunkPayload(std::uint32_t requestId, std::string_view bytes,
+                         ChunkEncoding encoding = ChunkEncoding::kByteArray);
 
 // {"request_id":N,"status":0}
 std::string endPayload(std::uint32_t requestId);

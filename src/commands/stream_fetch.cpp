@@ -61,8 +61,9 @@ Json headerObject(const net::HeaderList& headers) {
 
 class StreamRequest : public std::enable_shared_from_this<StreamRequest> {
  public:
-  StreamRequest(bridge::Call call, net::HttpEngine* engine, std::uint32_t id)
-      : call_(std::move(call)), engine_(engine), id_(id) {}
+  StreamRequest(bridge::Call call, net::HttpEngine* engine, std::uint32_t id,
+                ChunkEncoding encoding)
+      : call_(std::move(call)), engine_(engine), id_(id), encoding_(encoding) {}
 
   void send(net::HttpRequest request, bool isFallback) {
     auto self = shared_from_this();
@@ -101,7 +102,7 @@ class StreamRequest : public std::enable_shared_from_this<StreamRequest> {
   }
 
   void emitChunk(std::string_view piece) {
-    emit(chunkPayload(id_, piece), "Failed to emit chunk payload: ");
+    emit(chunkPayload(id_, piece, encoding_), "Failed to emit chunk payload: ");
   }
 
   void finished(net::HttpRequest request, bool isFallback,
@@ -123,13 +124,14 @@ class StreamRequest : public std::enable_shared_from_this<StreamRequest> {
                        {"status", 599},
                        {"status_text", "Error"},
                        {"headers", Json::object()}});
-    emit(chunkPayload(id_, message), "Failed to emit chunk payload: ");
+    emit(chunkPayload(id_, message, encoding_), "Failed to emit chunk payload: ");
     emit(endPayload(id_), "Failed to emit end payload: ");
   }
 
   bridge::Call call_;
   net::HttpEngine* engine_;
   std::uint32_t id_;
+  ChunkEncoding encoding_;
   bool answered_ = false;  // touched on the engine thread only
 };
 
@@ -163,7 +165,16 @@ void streamFetch(const StreamFetchContext& context, const bridge::Call& call) {
     call.reject("failed to parse url: " + *error);
     return;
   }
-  auto stream = std::make_shared<StreamRequest>(call, context.engine, id);
+  // Callers that do not ask keep the byte arrays of the contract.
+  auto encoding = ChunkEncoding::kByteArray;
+  if (auto asked = call.optStr("chunk_encoding")) {
+    if (*asked != "base64") {
+      call.reject("unsupported chunk encoding `" + *asked + "`");
+      return;
+    }
+    encoding = ChunkEncoding::kBase64;
+  }
+  auto stream = std::make_shared<StreamRequest>(call, context.engine, id, encoding);
   stream->send(std::move(request), false);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "commands/stream_events.h"
 #include "net/pinned_client.h"
 #include "text/base64_lenient.h"
@@ -87,6 +89,27 @@ TEST(StreamPayloadTest, WritesChunksAsByteArraysAndTheEndWithStatusZero) {
             R"({"request_id":7,"chunk":[0,127,255]})");
   EXPECT_EQ(chunkPayload(4294967295u, ""), R"({"request_id":4294967295,"chunk":[]})");
   EXPECT_EQ(endPayload(3), R"({"request_id":3,"status":0})");
+}
+
+TEST(StreamPayloadTest, WritesBase64ChunksWithEveryPaddingLength) {
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {std::string("\x00\xff\xfe\x3e\x3f", 5), "AP/+Pj8="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(chunkPayload(9, c.bytes, ChunkEncoding::kBase64),
+              R"({"request_id":9,"chunk_base64":")" + c.text + R"("})")
+        << c.text;
+  }
+  // Every byte value survives the trip through the page's decoder.
+  std::string all;
+  for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+  auto payload = nlohmann::json::parse(chunkPayload(1, all, ChunkEncoding::kBase64));
+  EXPECT_EQ(decodeBase64Lenient(payload["chunk_base64"].get<std::string>()), all);
 }
 
 TEST(OriginAddressTest, PinsOnlyWhenTheAddressParses) {

@@ -7,6 +7,7 @@
 
 #include "net/http_engine.h"
 #include "test_support.h"
+#include "text/base64_lenient.h"
 
 namespace kivo::test {
 namespace {
@@ -53,6 +54,11 @@ class StreamFetchTest : public ::testing::Test {
     return body;
   }
 
+  static Json withEncoding(Json args, std::string encoding) {
+    args["chunk_encoding"] = std::move(encoding);
+    return args;
+  }
+
   RequestIdCounter ids_;
 };
 
@@ -84,6 +90,35 @@ TEST_F(StreamFetchTest, AnswersHeadThenStreamsBodyWithTheCallsId) {
   PendingCall second("stream_fetch", args("GET", server.origin() + "/hello"));
   EXPECT_EQ(fetch(second).value["request_id"], 1);
   EXPECT_EQ(streamedBody(*second.sink(), 1), "hello body");
+}
+
+TEST_F(StreamFetchTest, ChunksComeAsBase64TextWhenTheCallerAsks) {
+  std::string body;
+  for (int i = 0; i < 70000; ++i) body.push_back(static_cast<char>(i * 7));
+  LoopbackServer server;
+  server.routes().Get("/bytes", [&body](const httplib::Request&, httplib::Response& res) {
+    res.set_content(body, "application/octet-stream");
+  });
+  server.start();
+
+  PendingCall pending("stream_fetch",
+                      withEncoding(args("GET", server.origin() + "/bytes"), "base64"));
+  ASSERT_TRUE(fetch(pending).ok);
+  for (int waited = 0; waited < 1000; ++waited) {
+    auto events = pending.sink()->events();
+    if (!events.empty() && events.back().payload.contains("status")) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  std::string received;
+  auto events = pending.sink()->events();
+  ASSERT_GE(events.size(), 2u);
+  for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+    const Json& payload = events[i].payload;
+    EXPECT_FALSE(payload.contains("chunk"));
+    received += decodeBase64Lenient(payload["chunk_base64"].get<std::string>()).value_or("?");
+  }
+  EXPECT_EQ(events.back().payload, (Json{{"request_id", 0}, {"status", 0}}));
+  EXPECT_EQ(received, body);
 }
 
 TEST_F(StreamFetchTest, ErrorStatusIsAResponseAndNeverFallsBack) {
@@ -324,6 +359,7 @@ TEST_F(StreamFetchTest, RejectsBadMethodsUrlsAndHeadersBeforeSendingAnything) {
        "failed to generate client: "},
       {args("GET", "http://127.0.0.1/", Json::array(), Json{{"x-ok", "line\r\nbreak"}}),
        "failed to generate client: "},
+      {withEncoding(args("GET", "http://127.0.0.1/"), "hex"), "unsupported chunk encoding"},
   };
   for (const auto& c : cases) {
     PendingCall pending("stream_fetch", c.args);

@@ -14,6 +14,7 @@ export interface StreamFetchArgs {
   url: string;
   headers: Record<string, string>;
   body: number[];
+  chunk_encoding?: 'base64';
 }
 
 export interface ScriptedExchange {
@@ -68,21 +69,31 @@ export class FakeHost {
     this.emit('stream-response', payload);
   }
 
+  /** A piece of a body, written as the caller asked, as the host writes it. */
+  protected emitChunk(args: StreamFetchArgs, id: number, bytes: Uint8Array): void {
+    if (args.chunk_encoding === 'base64') {
+      let binary = '';
+      for (const byte of bytes) binary += String.fromCharCode(byte);
+      this.emitStream({ request_id: id, chunk_base64: btoa(binary) });
+    } else {
+      this.emitStream({ request_id: id, chunk: Array.from(bytes) });
+    }
+  }
+
   protected async streamFetch(args: StreamFetchArgs): Promise<StreamResponse> {
     const exchange = this.script(args, this.calls.length);
     this.calls.push(args);
     if (exchange.reject) throw new Error(exchange.reject);
     const id = this.nextId++;
-    const bytes = (text: string) => Array.from(new TextEncoder().encode(text));
+    const bytes = (text: string) => new TextEncoder().encode(text);
     const chunks = exchange.chunks ?? [];
     const early = exchange.early ?? 0;
-    for (const chunk of chunks.slice(0, early))
-      this.emitStream({ request_id: id, chunk: bytes(chunk) });
+    for (const chunk of chunks.slice(0, early)) this.emitChunk(args, id, bytes(chunk));
     void (async () => {
       await new Promise((r) => setTimeout(r, 0));
       for (const chunk of chunks.slice(early)) {
         if (exchange.chunkDelayMs) await new Promise((r) => setTimeout(r, exchange.chunkDelayMs));
-        this.emitStream({ request_id: id, chunk: bytes(chunk) });
+        this.emitChunk(args, id, bytes(chunk));
       }
       if (!exchange.open) this.emitStream({ request_id: id, status: 0 });
     })();
@@ -183,7 +194,7 @@ export class ForwardingHost extends FakeHost {
         for (;;) {
           const piece = reader ? await reader.read() : { done: true as const, value: undefined };
           if (piece.done) break;
-          this.emitStream({ request_id: id, chunk: Array.from(piece.value) });
+          this.emitChunk(args, id, piece.value);
         }
       } catch {
         // As in the host: a body that breaks off simply ends.

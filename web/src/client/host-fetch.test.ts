@@ -31,6 +31,21 @@ describe('hostFetch inside the host', () => {
     expect(host.calls[1].body).toEqual([]);
   });
 
+  it('asks for Base64 chunks and reads every byte of either encoding', async () => {
+    const every = Uint8Array.from({ length: 256 }, (_, i) => i);
+    const host = new FakeHost(() => ({ chunks: [], open: true })).install();
+    const pending = hostFetch('http://x.test/');
+    const response = await pending;
+    expect(host.calls[0].chunk_encoding).toBe('base64');
+    let binary = '';
+    for (const byte of every) binary += String.fromCharCode(byte);
+    host.emit('stream-response', { request_id: 0, chunk_base64: btoa(binary) });
+    host.emit('stream-response', { request_id: 0, chunk: [1, 2] });
+    host.emit('stream-response', { request_id: 0, chunk_base64: '' });
+    host.emit('stream-response', { request_id: 0, status: 0 });
+    expect(new Uint8Array(await response.arrayBuffer())).toEqual(Uint8Array.from([...every, 1, 2]));
+  });
+
   it('keeps events that arrive before the answer, in order', async () => {
     new FakeHost(() => ({ chunks: ['a', 'b', 'c', 'd'], early: 2 })).install();
     const response = await hostFetch('http://x.test/');

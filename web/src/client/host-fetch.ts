@@ -10,7 +10,21 @@ export interface StreamResponse {
 }
 
 export type StreamEvent =
-  { request_id: number; chunk: number[] } | { request_id: number; status: number };
+  | { request_id: number; chunk: number[] }
+  | { request_id: number; chunk_base64: string }
+  | { request_id: number; status: number };
+
+type Base64Decoder = (text: string) => Uint8Array;
+const engineFromBase64 = (Uint8Array as unknown as { fromBase64?: Base64Decoder }).fromBase64;
+
+/** Bytes of Base64 text: the engine's own decoder where it has one, `atob` elsewhere. */
+export function bytesOfBase64(text: string): Uint8Array {
+  if (engineFromBase64) return engineFromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
 
 export const STREAM_EVENT = 'stream-response';
 
@@ -87,7 +101,9 @@ async function fetchThroughHost(url: string, init: RequestInit = {}): Promise<Re
 
   const handle = (event: StreamEvent) => {
     if (closed || event.request_id !== requestId) return;
-    if ('chunk' in event) {
+    if ('chunk_base64' in event) {
+      writer.write(bytesOfBase64(event.chunk_base64)).catch(() => {});
+    } else if ('chunk' in event) {
       writer.write(new Uint8Array(event.chunk)).catch(() => {});
     } else if (event.status === 0) {
       close();
@@ -111,6 +127,9 @@ async function fetchThroughHost(url: string, init: RequestInit = {}): Promise<Re
       url,
       headers: headerMap(init.headers),
       body: bodyBytes(init.body),
+      // Base64 text costs the page a small part of what parsing long arrays of byte values
+      // did, which made bulk bodies crawl; events keep their pace either way.
+      chunk_encoding: 'base64',
     });
     requestId = answer.request_id;
     for (const event of early.splice(0)) handle(event);
