@@ -3,7 +3,8 @@
 //  (a) latency: a loopback server paces 5,000 small server-sent events at 200 per
 //      second, each carrying its send time; the page notes when each arrives;
 //  (b) throughput: a 10 MB body written in 4 KiB pieces, read whole.
-// Run by hand (the program must be built):
+// Both with the byte arrays of the command's contract and with the Base64 chunks the page's own
+// transport asks for. Run by hand (the program must be built):
 //   xvfb-run -a node bench/stream/stream.mjs [events] [rounds]
 // KIVO_APP names another build of the program.
 import { spawn } from 'node:child_process';
@@ -20,6 +21,10 @@ const rounds = Number(process.argv[3] ?? 3);
 const BLOB_BYTES = 10 * 1024 * 1024;
 const PIECE = 4096;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const TRANSPORTS = ['host', 'host64', 'fetch'];
+const LABEL = { host: 'stream_fetch (byte arrays)', host64: 'stream_fetch (Base64)    ', fetch: 'page fetch               ' };
+const spread = (xs) =>
+  `min ${Math.min(...xs).toFixed(2)} / median ${quantile(xs, 0.5).toFixed(2)} / max ${Math.max(...xs).toFixed(2)}`;
 const now = () => performance.timeOrigin + performance.now();
 
 function quantile(xs, q) {
@@ -106,14 +111,19 @@ const PAGE_HELPERS = `
       latencies,
     };
   }
-  function viaHost(url, onChunk) {
+  // The page's own transport asks for Base64 chunks, which the engine decodes natively.
+  function viaHost64(url, onChunk) {
+    return viaHost(url, onChunk, 'base64');
+  }
+  function viaHost(url, onChunk, encoding) {
     const host = window.__KIVOAPI_HOST__;
     return new Promise((resolve, reject) => {
       let id = null;
       const early = [];
       let unlisten = () => {};
       const handle = (payload) => {
-        if ('chunk' in payload) onChunk(payload.chunk);
+        if ('chunk_base64' in payload) onChunk(Uint8Array.fromBase64(payload.chunk_base64));
+        else if ('chunk' in payload) onChunk(payload.chunk);
         else if (payload.status === 0) { unlisten(); resolve(); }
       };
       host.listen('stream-response', ({ payload }) => {
@@ -121,7 +131,9 @@ const PAGE_HELPERS = `
         else if (payload.request_id === id) handle(payload);
       }).then((stop) => {
         unlisten = stop;
-        return host.invoke('stream_fetch', { method: 'GET', url, headers: {}, body: [] });
+        const args = { method: 'GET', url, headers: {}, body: [] };
+        if (encoding) args.chunk_encoding = encoding;
+        return host.invoke('stream_fetch', args);
       }).then((answer) => {
         id = answer.request_id;
         for (const payload of early.splice(0)) if (payload.request_id === id) handle(payload);
@@ -143,7 +155,7 @@ async function latency(app, transport, url) {
     `${PAGE_HELPERS}
      const collector = sseCollector();
      const onChunk = (chunk) => collector.push(chunk instanceof Uint8Array ? chunk : new Uint8Array(chunk));
-     (arguments[0] === 'host' ? viaHost : viaFetch)(arguments[1], onChunk)
+     ({ host: viaHost, host64: viaHost64, fetch: viaFetch })[arguments[0]](arguments[1], onChunk)
        .then(() => done({ latencies: collector.latencies }), (e) => done({ error: String(e) }));`,
     transport,
     url,
@@ -156,7 +168,7 @@ async function throughput(app, transport, url) {
      let bytes = 0;
      let pieces = 0;
      const started = performance.now();
-     (arguments[0] === 'host' ? viaHost : viaFetch)(arguments[1], (chunk) => {
+     ({ host: viaHost, host64: viaHost64, fetch: viaFetch })[arguments[0]](arguments[1], (chunk) => {
        bytes += chunk.length;
        pieces += 1;
      }).then(() => done({ ms: performance.now() - started, bytes, pieces }),
@@ -188,28 +200,34 @@ try {
   console.log('    (the web process and node estimate the epoch apart by a fraction of a ms:');
   console.log('     compare the two rows, which share that offset)');
   const medians = {};
-  for (const transport of ['host', 'fetch']) {
+  for (const transport of TRANSPORTS) {
     const result = await latency(app, transport, `${base}/sse?n=${events}`);
     if (result.error) throw new Error(`${transport}: ${result.error}`);
     const l = result.latencies;
     console.log(
-      `  ${transport === 'host' ? 'stream_fetch' : 'page fetch  '}: n=${l.length} ` +
+      `  ${LABEL[transport]}: n=${l.length} ` +
         `median ${quantile(l, 0.5).toFixed(3)}  p99 ${quantile(l, 0.99).toFixed(3)}  ` +
         `max ${Math.max(...l).toFixed(3)}`,
     );
-    medians[transport] = quantile(l, 0.5);
+    medians[transport] = { p50: quantile(l, 0.5), p99: quantile(l, 0.99) };
   }
-  console.log(
-    `  added by stream_fetch over page fetch (median): ${(medians.host - medians.fetch).toFixed(3)}`,
-  );
+  for (const transport of ['host', 'host64']) {
+    console.log(
+      `  added by ${LABEL[transport].trim()} over page fetch: ` +
+        `p50 ${(medians[transport].p50 - medians.fetch.p50).toFixed(3)}, ` +
+        `p99 ${(medians[transport].p99 - medians.fetch.p99).toFixed(3)}`,
+    );
+  }
 
   console.log(
     `(b) ${BLOB_BYTES / 1048576} MB in ${PIECE / 1024} KiB pieces, ${rounds} rounds each`,
   );
-  const rates = { host: [], fetch: [] };
-  const pieces = { host: [], fetch: [] };
+  // Interleaved rounds: each round reads the body once through every transport, so a busy
+  // machine slows the members of a pair alike; the ratios are taken within each round.
+  const rates = { host: [], host64: [], fetch: [] };
+  const pieces = { host: [], host64: [], fetch: [] };
   for (let round = 0; round < rounds; round++) {
-    for (const transport of ['host', 'fetch']) {
+    for (const transport of TRANSPORTS) {
       const result = await throughput(app, transport, `${base}/blob`);
       if (result.error || result.bytes !== BLOB_BYTES)
         throw new Error(`${transport}: ${result.error ?? `${result.bytes} bytes`}`);
@@ -217,21 +235,15 @@ try {
       pieces[transport].push(result.pieces);
     }
   }
-  const host = quantile(rates.host, 0.5);
-  const page = quantile(rates.fetch, 0.5);
-  console.log(
-    `  stream_fetch: median ${host.toFixed(1)} MB/s  (${rates.host.map((r) => r.toFixed(1)).join(', ')})`,
-  );
-  console.log(
-    `  page fetch  : median ${page.toFixed(1)} MB/s  (${rates.fetch.map((r) => r.toFixed(1)).join(', ')})`,
-  );
-  console.log(`  ratio stream_fetch / page fetch: ${(host / page).toFixed(2)}`);
-  for (const transport of ['host', 'fetch']) {
-    const average = BLOB_BYTES / quantile(pieces[transport], 0.5);
+  for (const transport of TRANSPORTS) {
     console.log(
-      `  ${transport === 'host' ? 'stream_fetch' : 'page fetch  '} pieces: ` +
-        `${quantile(pieces[transport], 0.5)} (${(average / 1024).toFixed(1)} KiB on average)`,
+      `  ${LABEL[transport]}: MB/s ${spread(rates[transport])}  ` +
+        `(${quantile(pieces[transport], 0.5)} pieces)`,
     );
+  }
+  for (const transport of ['host', 'host64']) {
+    const ratios = rates[transport].map((rate, i) => rate / rates.fetch[i]);
+    console.log(`  ratio ${LABEL[transport].trim()} / page fetch: ${spread(ratios)}`);
   }
 
   // What one chunk event costs the web process alone: the same script the host
