@@ -8,6 +8,8 @@ export default defineConfig({
   plugins: [react(), notoSansFonts()],
   base: '/',
   publicDir: '../public',
+  // The office worker loads each document writer on first use, which needs module chunks.
+  worker: { format: 'es' },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

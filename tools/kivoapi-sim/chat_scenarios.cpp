@@ -117,9 +117,11 @@ class ReplyBuilder {
 
   std::vector<std::string> argument_fragments(const std::string& text) {
     std::vector<std::string> fragments;
+    // Large documents come in a few hundred pieces rather than tens of thousands.
+    const int longest = std::max<int>(24, static_cast<int>(text.size() / 256));
     size_t start = 0;
     while (start < text.size()) {
-      size_t end = std::min(text.size(), start + random_.between(3, 24));
+      size_t end = std::min(text.size(), start + random_.between(3, longest));
       while (end < text.size() && is_utf8_continuation(text[end])) ++end;
       fragments.push_back(text.substr(start, end - start));
       start = end;

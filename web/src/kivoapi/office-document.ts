@@ -1,5 +1,6 @@
 // The document kinds: a title with its default, and the fonts a PDF needs.
-import { buildDocument, type DocumentKind } from '../office/build-document';
+import type { DocumentKind } from '../office/build-document';
+import { buildDocumentOffThread } from '../office/build-off-thread';
 import type { BuiltFile } from '../office/built-file';
 import { loadPdfFonts } from '../office/pdf-fonts';
 
@@ -22,7 +23,7 @@ export async function buildDocumentFile(
   const documentType = documentKind(kind);
   const title =
     typeof args.title === 'string' && args.title ? args.title : DEFAULT_TITLES[documentType];
-  return buildDocument({
+  return buildDocumentOffThread({
     kind: documentType,
     title,
     blocks: args.blocks,
