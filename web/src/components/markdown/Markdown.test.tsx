@@ -97,6 +97,11 @@ describe('Markdown', () => {
     parsed.length = 0;
     rerender(<Markdown content={first + 'growing'} />);
     expect(parsed).toEqual([]);
+
+    // The versions of the growing block were not kept; the finished ones were.
+    cleanup();
+    render(<Markdown content={first + 'growi'} />);
+    expect(parsed).toEqual(['growi']);
   });
 
   it('renders a text met before from the cache, with the settings in force now', () => {

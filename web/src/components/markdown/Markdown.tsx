@@ -43,8 +43,14 @@ const components: Partial<Components> = {
 const CACHED_CHARS = 1_000_000;
 const renderBlock = markdownRenderer(components, CACHED_CHARS);
 
-const MarkdownBlock = memo(function MarkdownBlock({ text }: { text: string }) {
-  return renderBlock(text);
+const MarkdownBlock = memo(function MarkdownBlock({
+  text,
+  growing,
+}: {
+  text: string;
+  growing?: boolean;
+}) {
+  return renderBlock(text, !growing);
 });
 
 // Reference-style link definitions and footnotes may be used in another block than their own.
@@ -80,7 +86,7 @@ function MarkdownBlocks({ content, streaming }: { content: string; streaming?: b
     <>
       {blocks.map((block, index) => (
         <div className="md-block" key={index}>
-          <MarkdownBlock text={block} />
+          <MarkdownBlock text={block} growing={streaming && index === blocks.length - 1} />
         </div>
       ))}
     </>

@@ -49,21 +49,34 @@ export class RenderedBlockCache {
 export function markdownRenderer(
   components: Partial<Components>,
   maxChars: number,
-): (text: string) => ReactElement {
+): (text: string, remember?: boolean) => ReactElement {
   const cache = new RenderedBlockCache(maxChars);
-  return (text) => {
-    const cached = cache.get(text);
-    if (cached) return cached;
-    // Without the tree nodes in the props, the tree is garbage once converted.
-    const element = toJsxRuntime(markdownTree(text), {
-      Fragment,
-      components,
-      ignoreInvalidStyle: true,
-      jsx,
-      jsxs,
-      passKeys: true,
-    });
-    cache.set(text, element);
+  // A block still growing is rendered without being remembered: each of its versions is
+  // seen once, and keeping them would push out the finished blocks and hold their memory.
+  // Only its latest version is kept aside, for the render that marks it finished.
+  let growing: { text: string; element: ReactElement } | undefined;
+  return (text, remember = true) => {
+    let element = cache.get(text);
+    if (element) return element;
+    if (growing?.text === text) {
+      element = growing.element;
+    } else {
+      // Without the tree nodes in the props, the tree is garbage once converted.
+      element = toJsxRuntime(markdownTree(text), {
+        Fragment,
+        components,
+        ignoreInvalidStyle: true,
+        jsx,
+        jsxs,
+        passKeys: true,
+      });
+    }
+    if (remember) {
+      cache.set(text, element);
+      if (growing?.text === text) growing = undefined;
+    } else {
+      growing = { text, element };
+    }
     return element;
   };
 }
