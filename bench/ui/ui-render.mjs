@@ -2,9 +2,19 @@
 // painted frame that shows them), switching between two such sessions, and streaming a
 // 20,000-character answer with code and math while that history is stored (frames dropped and
 // the longest gap between frames, which bounds the longest main-thread task).
+// The program runs in the compositing mode users run (not the one automation would pick), and
+// opening and switching are paired, round by round, with headless Chromium on the same page
+// build when chromedriver is installed. After the streamed answer the web process's private
+// memory is sampled every 5 s for two minutes, beside its idle figure.
 // Run by hand after a build:  node bench/ui/ui-render.mjs [rounds]
-import { startEnvironment } from '../../e2e/harness.mjs';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { loadavg } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+import { APP, ROOT, freePort, startEnvironment } from '../../e2e/harness.mjs';
 import { count } from '../../e2e/page-actions.mjs';
+import { Session } from '../../e2e/webdriver.mjs';
 
 const ROUNDS = Number(process.argv[2] ?? 5);
 const CHAT_KEY = 'chat-marlo-store';
@@ -72,9 +82,106 @@ const STOP_FRAME_MONITOR = `
   return window.__benchFrames;`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const spread = (xs, digits = 0) =>
+  `min ${Math.min(...xs).toFixed(digits)} / median ${median(xs).toFixed(digits)} / max ${Math.max(...xs).toFixed(digits)}`;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const load = () => loadavg().map((x) => x.toFixed(2)).join(' ');
+
+/** The program's web processes for this data folder, found through /proc. */
+function webProcesses(dataDir) {
+  const parents = new Map();
+  const commands = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      commands.set(Number(name), readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0'));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const program = [...commands].find(([, args]) => args[0] === APP && args.includes(dataDir))?.[0];
+  const isUnder = (pid) => {
+    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === program) return true;
+    return false;
+  };
+  return [...commands]
+    .filter(([pid, args]) => isUnder(pid) && /WebKitWebProcess/.test(args[0]))
+    .map(([pid]) => pid);
+}
+
+function privateMiB(pids) {
+  let kb = 0;
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
+    } catch {
+      // gone
+    }
+  }
+  return kb / 1024;
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
+function serveDist() {
+  const dist = join(ROOT, 'build', 'web-dist');
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    let file = join(dist, path);
+    if (!file.startsWith(dist) || !existsSync(file) || statSync(file).isDirectory()) file = join(dist, 'index.html');
+    res.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    res.end(readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+/** Headless Chromium on the same page build, seeded with the same chats; null without it. */
+async function startChromium() {
+  if (!existsSync('/usr/bin/chromedriver')) return null;
+  const server = await serveDist();
+  const port = await freePort();
+  const driver = spawn('/usr/bin/chromedriver', [`--port=${port}`], { stdio: 'ignore' });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 200; i++) {
+    try {
+      if ((await fetch(`${url}/status`)).ok) break;
+    } catch {
+      // starting
+    }
+    await sleep(25);
+  }
+  const session = await Session.create(url, {
+    browserName: 'chrome',
+    'goog:chromeOptions': {
+      binary: '/usr/bin/chromium',
+      args: ['--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1280,800'],
+    },
+  });
+  await session.cmd('POST', '/timeouts', { script: 600000 });
+  const page = `http://127.0.0.1:${server.address().port}/`;
+  await session.cmd('POST', '/url', { url: page });
+  await sleep(1500);
+  await session.executeAsync(SEED_CHAT, CHAT_KEY, 2000);
+  await session.cmd('POST', '/url', { url: page });
+  await session.waitFor(async () => (await count(session, '[data-testid="chat-item"]')) === 3, {
+    timeout: 30000,
+    what: 'the seeded sessions in Chromium',
+  });
+  return {
+    session,
+    async stop() {
+      await session.close().catch(() => {});
+      driver.kill('SIGTERM');
+      server.close();
+    },
+  };
+}
 
 async function main() {
-  const env = await startEnvironment();
+  // The compositing mode of a user's start, which automation would otherwise change.
+  const env = await startEnvironment({ env: { KIVOAPI_USER_COMPOSITING: '1' } });
   try {
     const dataDir = env.newDataDir();
     let app = await env.launch(dataDir);
@@ -95,16 +202,30 @@ async function main() {
       what: 'the three seeded sessions',
     });
 
-    const opens = [];
-    const switches = [];
-    for (let round = 0; round < ROUNDS; round++) {
-      await app.executeAsync(OPEN_SESSION, 0, 'Empty', 0);
-      opens.push(await app.executeAsync(OPEN_SESSION, 1, 'Large A', 1));
-      switches.push(await app.executeAsync(OPEN_SESSION, 2, 'Large B', 1));
-      switches.push(await app.executeAsync(OPEN_SESSION, 1, 'Large A', 1));
+    const chromium = await startChromium().catch((error) => {
+      console.log(`Chromium not paired: ${error.message}`);
+      return null;
+    });
+    const runs = { app: { opens: [], switches: [] }, chromium: { opens: [], switches: [] } };
+    const round = async (browser, into) => {
+      await browser.executeAsync(OPEN_SESSION, 0, 'Empty', 0);
+      into.opens.push(await browser.executeAsync(OPEN_SESSION, 1, 'Large A', 1));
+      into.switches.push(await browser.executeAsync(OPEN_SESSION, 2, 'Large B', 1));
+      into.switches.push(await browser.executeAsync(OPEN_SESSION, 1, 'Large A', 1));
+    };
+    const loads = [];
+    for (let r = 0; r < ROUNDS; r++) {
+      loads.push(loadavg()[0]);
+      await round(app, runs.app);
+      if (chromium) await round(chromium.session, runs.chromium);
     }
+    await chromium?.stop();
+    const opens = runs.app.opens;
+    const switches = runs.app.switches;
 
     await app.executeAsync(OPEN_SESSION, 0, 'Empty', 0);
+    await sleep(5000);
+    const idleMemory = privateMiB(webProcesses(dataDir));
     await app.execute(START_FRAME_MONITOR);
     await new Promise((r) => setTimeout(r, 2000));
     const idleFrames = (await app.execute(STOP_FRAME_MONITOR)).length;
@@ -130,13 +251,27 @@ async function main() {
 
     console.log(`idle: ${idleFrames} frames in 2 s`);
     console.log(`stored history: ${(bytes / 1e6).toFixed(1)} MB (2 sessions × 2,000 messages)`);
-    console.log(`open a 2,000-message session: median ${median(opens).toFixed(0)} ms (${opens.map((x) => x.toFixed(0)).join(', ')})`);
-    console.log(`switch between two large sessions: median ${median(switches).toFixed(0)} ms (${switches.map((x) => x.toFixed(0)).join(', ')})`);
+    console.log(`load during the rounds (1-minute average): ${spread(loads, 2)}`);
+    console.log(`open a 2,000-message session, ms: ${spread(opens)} (${opens.map((x) => x.toFixed(0)).join(', ')})`);
+    console.log(`switch between two large sessions, ms: ${spread(switches)} (${switches.map((x) => x.toFixed(0)).join(', ')})`);
+    if (runs.chromium.opens.length > 0) {
+      const ratio = (a, b) => a.map((x, i) => x / b[i]);
+      console.log(`  Chromium open, ms: ${spread(runs.chromium.opens)}; switch: ${spread(runs.chromium.switches)}`);
+      console.log(`  ratio program / Chromium, round by round: open ${spread(ratio(opens, runs.chromium.opens), 2)}, switch ${spread(ratio(switches, runs.chromium.switches), 2)}`);
+    }
     console.log(
       `stream ${answerChars} rendered characters in ${(streamMs / 1000).toFixed(1)} s: ${frames.length} frames, ` +
         `${dropped} dropped (${((100 * dropped) / (frames.length + dropped)).toFixed(1)} %), ` +
         `longest gap ${Math.max(...gaps).toFixed(0)} ms (at ${longestAt} s), 99th percentile gap ${[...gaps].sort((a, b) => a - b)[Math.floor(gaps.length * 0.99)].toFixed(0)} ms`,
     );
+    // Memory that should come back: the web process after the answer, every 5 s for 2 min.
+    const samples = [];
+    for (let t = 0; t <= 120; t += 5) {
+      samples.push(`${t}s ${privateMiB(webProcesses(dataDir)).toFixed(0)}`);
+      if (t < 120) await sleep(5000);
+    }
+    console.log(`web process private memory, MiB: idle ${idleMemory.toFixed(0)}; after the answer: ${samples.join(', ')}`);
+    console.log(`load at the end: ${load()}`);
     await app.close();
   } finally {
     await env.stop();
