@@ -1,4 +1,4 @@
-import { useContext, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useContext, useEffect, useRef, useState, type ReactNode } from 'react';
 import Locale from '../../locales';
 import { InsidePreContext, useMarkdownSettings } from './markdown-settings';
 
@@ -12,11 +12,16 @@ export function FoldableCode({ className, children }: { className?: string; chil
   const [folded, setFolded] = useState(true);
   const [tall, setTall] = useState(false);
 
-  useLayoutEffect(() => {
+  // Measured at the next frame: read in a layout effect, at every update of a streaming block,
+  // the height forced a layout in the middle of the update, and the frame laid out again.
+  useEffect(() => {
     const code = ref.current;
     if (!code || !insidePre) return;
-    setTall(code.scrollHeight > FOLDED_HEIGHT);
-    code.scrollTop = code.scrollHeight;
+    const frame = requestAnimationFrame(() => {
+      setTall(code.scrollHeight > FOLDED_HEIGHT);
+      code.scrollTop = code.scrollHeight;
+    });
+    return () => cancelAnimationFrame(frame);
   }, [children, insidePre]);
 
   if (!insidePre) return <code className={className}>{children}</code>;

@@ -136,6 +136,27 @@ describe('Markdown', () => {
     expect(container.querySelector(tag)?.getAttribute(attribute)).toBe(expected);
   });
 
+  it('measures a code block at the next frame and folds it when it is tall', async () => {
+    const reads: string[] = [];
+    const height = vi
+      .spyOn(HTMLElement.prototype, 'scrollHeight', 'get')
+      .mockImplementation(function (this: HTMLElement) {
+        reads.push(this.tagName);
+        return 500;
+      });
+    try {
+      const { container } = render(<Markdown content={'```text\nmany lines\n```'} />);
+      expect(reads).toEqual([]);
+      await vi.waitFor(() => expect(container.querySelector('.show-hide-button')).not.toBeNull());
+      expect(reads).toContain('CODE');
+      fireEvent.click(container.querySelector('.show-hide-button')!);
+      expect(container.querySelector('.show-hide-button')).toBeNull();
+      expect(container.querySelector('code')!.style.maxHeight).toBe('');
+    } finally {
+      height.mockRestore();
+    }
+  });
+
   it('renders a finished text with a link definition whole, so the link resolves', () => {
     const { container } = render(
       <Markdown content={'See [the docs][d].\n\nMore text.\n\n[d]: https://example.com/docs'} />,
