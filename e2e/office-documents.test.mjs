@@ -3,10 +3,18 @@
 // pages. The PDF the program writes is also read back for its Vietnamese text and fonts.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import {
+  copyFileSync,
+  existsSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { basename, join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { startEnvironment } from './harness.mjs';
+import { readIndexedDb, startEnvironment } from './harness.mjs';
 import {
   answerSaveDialog,
   connectAccount,
@@ -16,6 +24,7 @@ import {
   SLOW,
   textOf,
   waitChatScreen,
+  waitText,
   waitToast,
   withApp,
 } from './page-actions.mjs';
@@ -177,5 +186,55 @@ describe('office documents', () => {
       assert.equal(pngs.length, kind.pages, `rendered pages of the ${kind.ext} file`);
       if (SHOTS) copyFileSync(saved.get(kind.ext), join(rendered, basename(saved.get(kind.ext))));
     }
+  });
+  it('builds a long and a wide PDF while the window shows the file being created', async () => {
+    const files = await withApp(env, env.newDataDir(), async (app) => {
+      await waitChatScreen(app);
+      await connectAccount(app);
+      await app.type('[data-testid="chat-input"]', 'a big pdf please');
+      await app.click('[data-testid="chat-send"]');
+      await waitText(
+        app,
+        '[data-testid="activity"]',
+        /^Báo cáo dài 40 trang…$/,
+        'the activity',
+        SLOW,
+      );
+      await app.waitFor(async () => (await count(app, '[data-testid="office-file"]')) === 1, {
+        what: 'the card of the long PDF',
+        timeout: 120000,
+      });
+      await sendAndWaitForAnswer(app, 'a wide pdf table');
+      const ids = await app.execute(
+        'return [...document.querySelectorAll("[data-testid=office-file]")].map((c) => c.dataset.fileId)',
+      );
+      assert.equal(ids.length, 2);
+      return Promise.all(
+        ids.map(async (id, index) => {
+          const { value } = await readIndexedDb(
+            app,
+            'keyval-store',
+            'keyval',
+            `kivoapi-office-file:${id}`,
+          );
+          const file = join(env.scratch, `stored-${index}.pdf`);
+          writeFileSync(file, Buffer.from(value.dataUrl.split(',')[1], 'base64'));
+          return file;
+        }),
+      );
+    });
+
+    const [long, wide] = files;
+    const pages = pageCount(long);
+    assert.ok(pages >= 35 && pages <= 45, `about 40 pages (${pages})`);
+    const texts = run('pdftotext', ['-layout', long, '-']).split('\f').slice(0, pages);
+    const withTable = texts.filter((page) => /KV\d+-\d+/.test(page));
+    assert.ok(withTable.length > 15, 'tables run over many pages');
+    for (const page of withTable) assert.match(page, /Mã\s+Khu vực\s+Doanh thu\s+Ghi chú/);
+    assert.match(
+      run('pdfinfo', [wide]),
+      /Page size:\s+841\.89 x 595\.28 pts/,
+      'the wide table turns the page',
+    );
   });
 });
