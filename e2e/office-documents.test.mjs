@@ -139,9 +139,12 @@ describe('office documents', () => {
         'only the code file has a preview',
       );
       assert.match(await textOf(app, '[data-testid="office-preview-lines"]'), /^\d+ dòng$/);
+      // The newest answer, with the code preview, at the bottom of the picture; a screenshot
+      // right after scrolling can still show the frame before it.
       await app.execute(
-        'document.querySelector("[data-testid=office-file-preview]").scrollIntoView({ block: "end" })',
+        'const list = document.querySelector("[data-testid=message-list]"); list.scrollTop = list.scrollHeight;',
       );
+      await new Promise((r) => setTimeout(r, 300));
       await shot(app, 'office-cards');
     });
 
