@@ -173,6 +173,20 @@ describe('retry and edit', () => {
       'Hello there',
     ]);
   });
+
+  it('edit and resend sends the same stored files again without uploading them', async () => {
+    const file = { fileId: 'f1', filename: 'a.pdf', mimeType: 'application/pdf', bytes: 3 };
+    await useChatStore.getState().onUserInput('read this', [], false, [file]);
+    await settledReply();
+    await editAndResend(current().messages[0].id, 'read it again');
+    await settledReply();
+    expect(sentMessages(1).at(-1)!.content).toEqual([
+      { type: 'text', text: 'read it again' },
+      { type: 'input_file', file_id: 'f1', filename: 'a.pdf', mime_type: 'application/pdf' },
+    ]);
+    expect(current().messages[0].attachments).toEqual([file]);
+    expect(host.invocations.filter((call) => call.command === 'upload_file')).toEqual([]);
+  });
 });
 
 describe('repair when a session is opened', () => {
