@@ -19,6 +19,8 @@ const storedSession: SessionRecord = {
       role: 'assistant',
       content: 'hello',
       model: 'gpt-4o',
+      reasoning: 'The user greets me.',
+      reasoningMs: 1200,
       citations: [{ url: 'https://a.test', title: 'A' }, { url: 'https://b.test' }],
       tools: [
         {
@@ -110,6 +112,11 @@ describe('hostile messages', () => {
       },
     ],
     [
+      'reasoning that is not text, timed in words',
+      { id: 'a', content: 'x', reasoning: { steps: 1 }, reasoningMs: 'slow' },
+      { content: 'x' },
+    ],
+    [
       'a streaming flag that is text',
       { id: 'a', content: 'x', streaming: 'yes', isError: 1 },
       { content: 'x' },
@@ -129,6 +136,8 @@ describe('hostile messages', () => {
     for (const key of ['streaming', 'thinking', 'isError']) {
       if (key in record) expect(typeof record[key]).toBe('boolean');
     }
+    if ('reasoning' in record) expect(typeof record.reasoning).toBe('string');
+    if ('reasoningMs' in record) expect(Number.isFinite(record.reasoningMs)).toBe(true);
     for (const citation of message!.citations ?? []) {
       expect(typeof citation.url).toBe('string');
       if ('title' in citation) expect(typeof citation.title).toBe('string');
