@@ -37,6 +37,11 @@ if ! kivo_build; then
   exit 1
 fi
 mkdir -p "$out"
+# The program with the single-service switch off, for the other providers' end-to-end test:
+# a second page build linked with the host objects just built, never a second host build.
+echo "==> Building the page for every provider"
+kivo_build kivoapi-chat-all-providers >"$out/all-providers-build.log" 2>&1 ||
+  { tail -20 "$out/all-providers-build.log"; count "all-providers build" 0 1; }
 
 echo "==> C++ tests"
 ctest --test-dir build --output-on-failure -j2 --timeout 300 >"$out/ctest.log" 2>&1

@@ -94,12 +94,15 @@ async function startDriver(env) {
   throw new Error('WebKitWebDriver did not start');
 }
 
+/** The program built with every provider on offer (`ninja kivoapi-chat-all-providers`). */
+export const APP_ALL_PROVIDERS = join(ROOT, 'build', 'kivoapi-chat-all-providers');
+
 /**
  * Starts Xvfb, the simulator (when built) and the driver. `env` adds variables
- * for the program. Call `stop()` in an `after` hook.
+ * for the program; `app` is the program to drive. Call `stop()` in an `after` hook.
  */
-export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
-  if (!existsSync(APP)) throw new Error(`${APP} is not built; run ./test.sh`);
+export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP } = {}) {
+  if (!existsSync(app)) throw new Error(`${app} is not built; run ./test.sh`);
   const scratch = mkdtempSync(join(tmpdir(), 'kivo-e2e-'));
   const browserLog = join(scratch, 'browser.log');
   const xvfb = await startXvfb();
@@ -140,7 +143,7 @@ export async function startEnvironment({ env = {}, simulatorArgs = [] } = {}) {
     /** Starts the program on `dataDir` and waits until its page is ready. */
     async launch(dataDir = environment.newDataDir()) {
       const session = await Session.create(driver.url, {
-        'webkitgtk:browserOptions': { binary: APP, args: ['--automation', '--data-dir', dataDir] },
+        'webkitgtk:browserOptions': { binary: app, args: ['--automation', '--data-dir', dataDir] },
       });
       sessions.add(session);
       session.dataDir = dataDir;

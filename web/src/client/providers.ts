@@ -1,7 +1,10 @@
 // The model providers the page knows, with the names they are stored under.
 
+// Set by the build (on unless the build asks for every provider).
+declare const __KIVO_SINGLE_SERVICE_MODE__: boolean;
+
 /** Every chat goes to the KivoAPI service; the other providers stay reachable by kind only. */
-export const SINGLE_SERVICE_MODE = true;
+export const SINGLE_SERVICE_MODE: boolean = __KIVO_SINGLE_SERVICE_MODE__;
 
 export enum ServiceProvider {
   OpenAI = 'OpenAI',
@@ -27,7 +30,9 @@ export enum ServiceProvider {
 export type ProviderName = `${ServiceProvider}`;
 
 /** The providers the settings screen lets the user pick. */
-export const SELECTABLE_PROVIDERS: ProviderName[] = [ServiceProvider.KivoAPI];
+export const SELECTABLE_PROVIDERS: ProviderName[] = SINGLE_SERVICE_MODE
+  ? [ServiceProvider.KivoAPI]
+  : Object.values(ServiceProvider);
 
 export enum ModelProvider {
   Stability = 'Stability',

@@ -1,14 +1,14 @@
 import { splitModelRef } from '../../client/model-table';
 import { ServiceProvider, SINGLE_SERVICE_MODE } from '../../client/providers';
 import Locale from '../../locales';
-import { useAppConfig, type ModelConfig } from '../../store';
+import { useAccessStore, useAppConfig, type ModelConfig } from '../../store';
 import { ModalConfigValidator, REASONING_EFFORTS } from '../../store/model-config';
 import { Checkbox, RangeInput, Select } from '../settings/controls';
 import { List, ListRow } from '../settings/ListRow';
 import {
   groupedModelOptions,
   modelRef,
-  offeredModels,
+  pickerModels,
   shownModelRef,
   summaryModelOptions,
 } from './model-options';
@@ -30,7 +30,12 @@ const clampTo = (value: number, { min, max }: { min: number; max: number }) =>
  * the session dialog (the session's mask). Every change hands a fresh copy to `onChange`.
  */
 export function ModelConfigEditor({ modelConfig, onChange }: Props) {
-  const models = offeredModels(useAppConfig((s) => s.models));
+  const configModels = useAppConfig((s) => s.models);
+  const customModels = [
+    useAppConfig((s) => s.customModels),
+    useAccessStore((s) => s.customModels),
+  ].join(',');
+  const models = pickerModels(configModels, customModels);
   const S = Locale.Settings;
   const set = <K extends keyof ModelConfig>(key: K, value: ModelConfig[K]) =>
     onChange({ ...modelConfig, [key]: value });

@@ -3,6 +3,7 @@ import type { ModelEntry } from '../../client/models';
 import {
   groupedModelOptions,
   offeredModels,
+  pickerModels,
   shownModelRef,
   summaryModelOptions,
 } from './model-options';
@@ -72,5 +73,26 @@ describe('model choices', () => {
 
   it('show the configured name when nothing is offered', () => {
     expect(shownModelRef('gpt-5', 'KivoAPI', [])).toBe('gpt-5@KivoAPI');
+  });
+});
+
+describe('the models a picker offers', () => {
+  const builtin = [
+    { ...entry('claude-3-5-sonnet', 'anthropic', false), displayName: undefined },
+    entry('gpt-4o', 'openai', false),
+    entry('claude-haiku-5-5', 'kivoapi', true),
+  ];
+
+  it('makes built-in rows of other providers available through the custom list', () => {
+    const offered = pickerModels(builtin, ',+claude-3-5-sonnet@anthropic', false);
+    expect(offered.map((m) => `${m.name}@${m.provider?.id}`)).toEqual([
+      'claude-3-5-sonnet@anthropic',
+      'claude-haiku-5-5@kivoapi',
+    ]);
+  });
+
+  it("offers only the service's models, whatever the custom list, with one service", () => {
+    const offered = pickerModels(builtin, '+all', true);
+    expect(offered.map((m) => m.name)).toEqual(['claude-haiku-5-5']);
   });
 });

@@ -1,5 +1,6 @@
 // The model choices of the model-configuration editor.
 import type { ModelEntry } from '../../client/models';
+import { buildModelTable } from '../../client/model-table';
 import { SINGLE_SERVICE_MODE } from '../../client/providers';
 
 export interface ModelOption {
@@ -19,6 +20,19 @@ export function offeredModels(
   singleService: boolean = SINGLE_SERVICE_MODE,
 ): ModelEntry[] {
   return models.filter((m) => m.available && (!singleService || m.provider?.id === 'kivoapi'));
+}
+
+/**
+ * The models a picker offers. With every provider on offer the custom model lists decide which
+ * rows are available (the built-in rows start unavailable); the service's own list needs none.
+ */
+export function pickerModels(
+  models: readonly ModelEntry[],
+  customModels: string,
+  singleService: boolean = SINGLE_SERVICE_MODE,
+): ModelEntry[] {
+  const rows = singleService ? models : buildModelTable(models, customModels, '', false);
+  return offeredModels(rows, singleService);
 }
 
 const providerNameOf = (m: ModelEntry) => String(m.provider?.providerName ?? '');

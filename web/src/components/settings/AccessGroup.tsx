@@ -118,7 +118,7 @@ export function AccessGroup() {
                 value={access.provider}
                 options={SELECTABLE_PROVIDERS}
                 ariaLabel={A.Provider.Title}
-                disabled
+                disabled={SINGLE_SERVICE_MODE}
                 onChange={(provider) => access.update((a) => void (a.provider = provider))}
               />
             </ListRow>
