@@ -289,6 +289,20 @@ describe('pictures in the chat', () => {
 
   it('brings the pictures back from the backup when the chat store is lost', async () => {
     const before = await pictureSources();
+    const { value } = await readIndexedDb(
+      app,
+      'kivoapi-chat-backup',
+      'backups',
+      'kivoapi-chat-backup',
+    );
+    const backedUp = JSON.parse(value).sessions.flatMap((session) =>
+      session.messages.flatMap((message) =>
+        Array.isArray(message.content)
+          ? message.content.filter((p) => p.type === 'image_url').map((p) => p.image_url.url)
+          : [],
+      ),
+    );
+    for (const picture of before) assert.ok(backedUp.includes(picture), 'the backup holds it');
     assert.equal(await app.executeAsync(DELETE_CHAT, 'chat-marlo-store'), true);
     await app.close();
     app = await environment.launch(dataDir);
