@@ -102,7 +102,8 @@ describe('masks and prompts', () => {
       );
       await app.click(`[data-testid="mask-cell"][title="${MASK}"]`);
       await waitChatScreen(app);
-      await waitCount(app, '[data-testid="chat-item"]', sessions + 1, 'the new session');
+      // The first chat holds nothing yet, so it becomes the mask's chat instead of staying empty.
+      await waitCount(app, '[data-testid="chat-item"]', sessions, 'the chat with the mask');
       assert.equal(await textOf(app, '[data-testid="chat-topic"]'), MASK);
       // The mask's context (a question and its answer) opens the conversation.
       const context = await app.execute(

@@ -46,16 +46,18 @@ import styles from './chat.module.css';
 
 const FOCUS_DELAY_MS = 30;
 
-function useUnsentInput(sessionId: string, input: string, setInput: (text: string) => void) {
-  const latest = useRef(input);
-  useEffect(() => {
-    latest.current = input;
-  }, [input]);
+// `currentDraft` follows every change of the text box at once: a send that empties it and
+// leaves the screen in the same moment (a command) must not keep the sent text as unsent.
+function useUnsentInput(
+  sessionId: string,
+  currentDraft: () => string,
+  setInput: (text: string) => void,
+) {
   useEffect(() => {
     const stored = takeUnsentInput(sessionId);
     if (stored) setInput(stored);
-    return () => keepUnsentInput(sessionId, latest.current);
-  }, [sessionId, setInput]);
+    return () => keepUnsentInput(sessionId, currentDraft());
+  }, [sessionId, setInput, currentDraft]);
 }
 
 // The store changes sessions in place and replaces the list, so the list is the version.
@@ -76,14 +78,20 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
   const [atBottom, setAtBottom] = useState(true);
   const [dialog, setDialog] = useState<'export' | 'settings' | 'edit' | null>(null);
 
-  const setInput = useCallback((text: string) => setInputState(text), []);
+  const draft = useRef('');
+  const setInput = useCallback((text: string) => {
+    draft.current = text;
+    setInputState(text);
+  }, []);
   // The words typed steer image mode; a send or a route parameter sets the draft without typing.
   const typeInput = (text: string) => {
+    draft.current = text;
     setInputState(text);
     setImageMode((on) => imageModeAfterTyping(on, text, imageFiles.length > 0));
   };
   const editedPicture = pictureBeingEdited(session, input, imageFiles.length > 0);
-  useUnsentInput(session.id, input, setInput);
+  const currentDraft = useCallback(() => draft.current, []);
+  useUnsentInput(session.id, currentDraft, setInput);
 
   useEffect(() => {
     repairSessionOnOpen(session);
