@@ -9,6 +9,9 @@ import { join, resolve } from 'node:path';
 import type { Plugin } from 'vite';
 
 const SOURCE_DIR = process.env.KIVO_NOTO_DIR ?? '/usr/share/fonts/truetype/noto';
+// The fonts travel under the SIL Open Font License, whose text must go with them.
+const LICENCE_FILE = process.env.KIVO_NOTO_LICENCE ?? '/usr/share/doc/fonts-noto-core/copyright';
+const LICENCE_PATH = '/fonts/NotoSans-LICENSE.txt';
 const FACES = ['NotoSans-Regular', 'NotoSans-Bold'] as const;
 
 // What a document in English or Vietnamese draws: Latin with every extension and the
@@ -33,7 +36,7 @@ export const BASE64_MODULE = 'virtual:noto-sans-base64';
 const RESOLVED_BASE64_MODULE = '\0' + BASE64_MODULE;
 export const FONT_STYLESHEET_PATH = '/google-fonts/css2.css';
 
-/** The served font files by URL path. */
+/** The served font files (and their licence) by URL path. */
 export type FontFiles = Map<string, Buffer>;
 
 function python(): string {
@@ -76,6 +79,7 @@ export function loadFontFiles(cacheDir: string): FontFiles {
     files.set(`/fonts/${face}.ttf`, readFileSync(source));
     files.set(`/fonts/${face}.subset.ttf`, subsetOf(source, cacheDir));
   }
+  if (existsSync(LICENCE_FILE)) files.set(LICENCE_PATH, readFileSync(LICENCE_FILE));
   return files;
 }
 
@@ -117,7 +121,7 @@ export function notoSansFonts(): Plugin {
         const path = (request.url ?? '').split('?')[0];
         const font = fonts().get(path);
         if (font) {
-          response.setHeader('Content-Type', 'font/ttf');
+          response.setHeader('Content-Type', path.endsWith('.txt') ? 'text/plain' : 'font/ttf');
           response.end(font);
         } else if (path === FONT_STYLESHEET_PATH) {
           response.setHeader('Content-Type', 'text/css');
