@@ -46,8 +46,17 @@ export function fileServiceBase(configuredUrl: string, defaultApiBase: string): 
   return base.startsWith('http') ? base : `https://${base}`;
 }
 
-/** The file's bytes as standard Base64, read without holding up the page. */
-export function readAsBase64(file: Blob): Promise<string> {
+type Base64Bytes = Uint8Array & { toBase64?: () => string };
+
+/**
+ * The file's bytes as standard Base64: by the engine's own encoder where there is one, which
+ * holds up the window far less than making a data URL of a large document.
+ */
+export async function readAsBase64(file: Blob): Promise<string> {
+  if (typeof (Uint8Array.prototype as Base64Bytes).toBase64 === 'function') {
+    const bytes: Base64Bytes = new Uint8Array(await file.arrayBuffer());
+    return bytes.toBase64!();
+  }
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
     reader.onload = () => {
