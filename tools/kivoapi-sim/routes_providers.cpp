@@ -272,16 +272,16 @@ json gemini_chunk(const json& parts, const char* finish = nullptr) {
 
 std::vector<json> gemini_chunks(const Plan& plan) {
   std::vector<json> chunks;
+  auto pieces = word_pieces(plan.text);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    bool last = i + 1 == pieces.size() && !plan.call_tool;
+    chunks.push_back(gemini_chunk(json::array({{{"text", pieces[i]}}}), last ? "STOP" : nullptr));
+  }
+  // The call comes in a chunk of its own after the text, as the API sends it.
   if (plan.call_tool) {
     chunks.push_back(gemini_chunk(
         json::array({{{"functionCall", {{"name", plan.tool_name}, {"args", kToolArguments}}}}}),
         "STOP"));
-    return chunks;
-  }
-  auto pieces = word_pieces(plan.text);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    chunks.push_back(gemini_chunk(json::array({{{"text", pieces[i]}}}),
-                                  i + 1 == pieces.size() ? "STOP" : nullptr));
   }
   return chunks;
 }
