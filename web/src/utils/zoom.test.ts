@@ -40,6 +40,8 @@ describe('zoom level', () => {
     expect(zoomActionForKey(key('_'), false)).toBe('out');
     expect(zoomActionForKey(key('x', { code: 'Digit0' }), true)).toBe('reset');
     expect(zoomActionForKey(key('+'), true)).toBeNull();
+    expect(zoomActionForKey(key('0', { isComposing: true }), true)).toBeNull();
+    expect(zoomActionForKey(key('=', { keyCode: 229 }), false)).toBeNull();
     expect(zoomActionForKey({ key: '+', ctrlKey: false, metaKey: false }, false)).toBeNull();
     expect(zoomActionForKey({ key: '-', ctrlKey: false, metaKey: true }, false)).toBe('out');
     expect(zoomActionForWheel(120)).toBe('out');

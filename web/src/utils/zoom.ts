@@ -39,10 +39,14 @@ export interface ZoomKey {
   code?: string;
   ctrlKey: boolean;
   metaKey: boolean;
+  isComposing?: boolean;
+  keyCode?: number;
 }
 
 /** The zoom action of a key press; `inTextField` blocks all but reset. */
 export function zoomActionForKey(event: ZoomKey, inTextField: boolean): ZoomAction | null {
+  // A key that belongs to a word an input method is composing is no shortcut.
+  if (event.isComposing || event.keyCode === 229) return null;
   if (!event.ctrlKey && !event.metaKey) return null;
   if (event.key === '0' || event.code === 'Digit0') return 'reset';
   if (inTextField) return null;

@@ -3,6 +3,7 @@ import { Navigate, Route, Routes, useLocation } from 'react-router-dom';
 import { isDesktopApp } from '../../host';
 import { configureChatEffects, useAppConfig, useChatStore } from '../../store';
 import { serviceFileEffects } from '../../store/file-sync';
+import { isComposing } from '../../utils/shortcut-keys';
 import { ConfirmHost } from '../ui/ConfirmHost';
 import { showToast } from '../ui/toast-store';
 import { Toaster } from '../ui/Toaster';
@@ -53,7 +54,7 @@ function useChatPanel() {
 function useSessionSwitchKeys() {
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
-      if (!(e.altKey || e.ctrlKey) || e.shiftKey) return;
+      if (isComposing(e) || !(e.altKey || e.ctrlKey) || e.shiftKey) return;
       if (e.key !== 'ArrowUp' && e.key !== 'ArrowDown') return;
       e.preventDefault();
       useChatStore.getState().nextSession(e.key === 'ArrowUp' ? -1 : 1);
