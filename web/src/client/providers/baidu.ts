@@ -62,12 +62,16 @@ export async function baiduAccessToken(access: AccessSettings): Promise<string> 
     method: 'POST',
     headers: { 'Content-Type': 'application/json', Accept: 'application/json' },
   });
-  const json = (await response.json()) as { access_token?: unknown; error_description?: unknown };
-  if (typeof json?.access_token !== 'string' || !json.access_token) {
-    const reason = typeof json?.error_description === 'string' ? json.error_description : '';
-    throw new Error(`Baidu access token refused (status ${response.status}) ${reason}`.trim());
+  const text = await response.text();
+  let token: unknown;
+  try {
+    token = (JSON.parse(text) as { access_token?: unknown })?.access_token;
+  } catch {
+    token = undefined;
   }
-  return json.access_token;
+  // A refusal is shown as Baidu worded it, like the providers' other error answers.
+  if (typeof token !== 'string' || !token) throw new Error(text || `HTTP ${response.status}`);
+  return token;
 }
 
 export class ErnieClient extends ProviderClientBase {
