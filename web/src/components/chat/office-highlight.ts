@@ -1,14 +1,14 @@
 // Highlighting of a code file's preview, loaded with the first preview shown.
 import type { HLJSApi } from 'highlight.js';
+import { HIGHLIGHT_LANGUAGES } from '../markdown/highlight';
 
 const HIGHLIGHT_LIMIT = 200_000;
 
 let loading: Promise<HLJSApi> | undefined;
 
 async function loadHighlighter(): Promise<HLJSApi> {
-  const [{ default: hljs }, { HIGHLIGHT_LANGUAGES }, powershell, dos] = await Promise.all([
+  const [{ default: hljs }, powershell, dos] = await Promise.all([
     import('highlight.js/lib/core'),
-    import('../markdown/highlight'),
     import('highlight.js/lib/languages/powershell'),
     import('highlight.js/lib/languages/dos'),
   ]);
