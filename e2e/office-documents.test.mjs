@@ -138,7 +138,7 @@ describe('office documents', () => {
         1,
         'only the code file has a preview',
       );
-      assert.match(await textOf(app, '[data-testid="office-preview-lines"]'), /^\d+ dòng$/);
+      assert.match(await textOf(app, '[data-testid="office-preview-lines"]'), /^\d+ lines?$/);
       // The newest answer, with the code preview, at the bottom of the picture; a screenshot
       // right after scrolling can still show the frame before it.
       await app.execute(

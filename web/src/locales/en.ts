@@ -928,6 +928,13 @@ const en = {
       Saved: (count: number) =>
         `Saved ${counted(count, 'file', 'files')} to your computer. Delete them on the server to free up space.`,
     },
+    OfficeFile: {
+      Download: 'Download',
+      Copy: 'Copy',
+      Lines: (count: number) => counted(count, 'line', 'lines'),
+      Expand: (count: number) => `Show more (${counted(count, 'more line', 'more lines')})`,
+      Collapse: 'Show less',
+    },
   },
   URLCommand: {
     Code: 'Detected access code from url, confirm to apply? ',

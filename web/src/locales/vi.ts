@@ -910,6 +910,13 @@ const vi: PartialLocaleType = {
       Deleted: (count: number) => `Đã xoá ${count} file trên server.`,
       Saved: (count: number) => `Đã lưu ${count} file về máy. Xoá trên server để giảm dung lượng.`,
     },
+    OfficeFile: {
+      Download: 'Tải xuống',
+      Copy: 'Sao chép',
+      Lines: (count: number) => `${count} dòng`,
+      Expand: (count: number) => `Mở rộng (${count} dòng nữa)`,
+      Collapse: 'Thu gọn',
+    },
   },
   URLCommand: {
     Code: 'Phát hiện mã truy cập trong liên kết, xác nhận áp dụng? ',

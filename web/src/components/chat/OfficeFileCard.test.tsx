@@ -131,7 +131,7 @@ describe('code preview', () => {
   it('shows 24 of 30 lines, highlighted, and unfolds the rest', async () => {
     render(<OfficeFileCard file={file} />);
     expect(screen.getByTestId('office-file-details').textContent).toBe(`Code · ${code.length} B`);
-    expect(screen.getByTestId('office-preview-lines').textContent).toBe('30 dòng');
+    expect(screen.getByTestId('office-preview-lines').textContent).toBe('30 lines');
     const codeBox = screen.getByTestId('office-preview-code');
     await waitFor(() =>
       expect(codeBox.querySelector('.hljs-built_in, .hljs-number')).not.toBeNull(),
@@ -139,9 +139,9 @@ describe('code preview', () => {
     expect(codeBox.textContent).toBe(code.split('\n').slice(0, 24).join('\n'));
 
     const toggle = screen.getByTestId('office-preview-toggle');
-    expect(toggle.textContent).toBe('Mở rộng (6 dòng nữa)');
+    expect(toggle.textContent).toBe('Show more (6 more lines)');
     fireEvent.click(toggle);
-    expect(toggle.textContent).toBe('Thu gọn');
+    expect(toggle.textContent).toBe('Show less');
     await waitFor(() => expect(codeBox.textContent).toBe(code.slice(0, -1)));
   });
 
@@ -157,7 +157,7 @@ describe('code preview', () => {
   it('shows a short file whole, escaped, without a toggle', async () => {
     render(<OfficeFileCard file={{ ...file, language: undefined, previewText: '<b>&</b>' }} />);
     expect(screen.queryByTestId('office-preview-toggle')).toBeNull();
-    expect(screen.getByTestId('office-preview-lines').textContent).toBe('1 dòng');
+    expect(screen.getByTestId('office-preview-lines').textContent).toBe('1 line');
     await waitFor(() =>
       expect(screen.getByTestId('office-preview-code').textContent).toBe('<b>&</b>'),
     );

@@ -1,12 +1,11 @@
 import { useRef, useState } from 'react';
+import Locale from '../../locales';
 import { officeSizeText, officeTypeLabel } from '../../kivoapi/office-labels';
 import type { OfficeFileRef } from '../../store/chat-records';
 import { DownIcon, FileIcon } from '../ui/icons';
 import { downloadOfficeFile } from './office-download';
 import styles from './OfficeFile.module.css';
 import { OfficeFilePreview } from './OfficeFilePreview';
-
-const DOWNLOAD = 'Tải xuống';
 
 /** One created file under an answer: what it is, how big, a download and, for code, a preview. */
 export function OfficeFileCard({ file }: { file: OfficeFileRef }) {
@@ -42,11 +41,11 @@ export function OfficeFileCard({ file }: { file: OfficeFileRef }) {
           className={styles.download}
           onClick={() => void download()}
           disabled={busy}
-          title={DOWNLOAD}
+          title={Locale.KivoAPI.OfficeFile.Download}
           data-testid="office-file-download"
         >
           <DownIcon width={14} height={14} />
-          <span>{DOWNLOAD}</span>
+          <span>{Locale.KivoAPI.OfficeFile.Download}</span>
         </button>
       </div>
       {file.previewText !== undefined && (

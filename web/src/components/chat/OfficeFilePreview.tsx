@@ -1,4 +1,5 @@
 import { useEffect, useState } from 'react';
+import Locale from '../../locales';
 import { copyToClipboard } from '../markdown/clipboard';
 import { CopyIcon, DownIcon } from '../ui/icons';
 import { escapeHtml, highlightCode } from './office-highlight';
@@ -47,21 +48,25 @@ export function OfficeFilePreview({ filename, language, text, onDownload }: Prop
         <span className={styles.previewName}>{filename}</span>
         {language && <span className={styles.previewTag}>{language}</span>}
         <span className={styles.previewTag} data-testid="office-preview-lines">
-          {lines.length} dòng
+          {Locale.KivoAPI.OfficeFile.Lines(lines.length)}
         </span>
         <span className={styles.spacer} />
         <button
           className={styles.previewAction}
           onClick={() => void copyToClipboard(text)}
-          title="Sao chép"
+          title={Locale.KivoAPI.OfficeFile.Copy}
           data-testid="office-preview-copy"
         >
           <CopyIcon width={13} height={13} />
-          <span>Sao chép</span>
+          <span>{Locale.KivoAPI.OfficeFile.Copy}</span>
         </button>
-        <button className={styles.previewAction} onClick={onDownload} title="Tải xuống">
+        <button
+          className={styles.previewAction}
+          onClick={onDownload}
+          title={Locale.KivoAPI.OfficeFile.Download}
+        >
           <DownIcon width={13} height={13} />
-          <span>Tải xuống</span>
+          <span>{Locale.KivoAPI.OfficeFile.Download}</span>
         </button>
       </div>
       <pre className={styles.previewBody}>
@@ -77,7 +82,9 @@ export function OfficeFilePreview({ filename, language, text, onDownload }: Prop
           onClick={() => setExpanded(!expanded)}
           data-testid="office-preview-toggle"
         >
-          {expanded ? 'Thu gọn' : `Mở rộng (${lines.length - FOLDED_LINES} dòng nữa)`}
+          {expanded
+            ? Locale.KivoAPI.OfficeFile.Collapse
+            : Locale.KivoAPI.OfficeFile.Expand(lines.length - FOLDED_LINES)}
         </button>
       )}
     </div>
