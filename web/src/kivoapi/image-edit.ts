@@ -5,6 +5,7 @@ import { serviceApiBase } from '../client/provider-paths';
 import { ServiceProvider } from '../client/providers';
 import type { AccessSettings } from '../client/request-context';
 import { invoke, isDesktopApp } from '../host';
+import { fileServiceBase } from './files';
 import {
   clampImageCount,
   failedAnswerText,
@@ -61,11 +62,11 @@ export interface EditedImage {
  * off, else the built-in one) and the account's "Authorization" value.
  */
 export function fileServiceTarget(access: AccessSettings): ImageEditTarget {
-  let baseUrl = access.kivoapiUrl.trim() || serviceApiBase();
-  if (baseUrl.endsWith('/')) baseUrl = baseUrl.slice(0, -1);
-  if (!baseUrl.startsWith('http')) baseUrl = 'https://' + baseUrl;
   const headers = requestHeaders({ access, sessionProvider: ServiceProvider.KivoAPI }, true);
-  return { baseUrl, authorization: headers['Authorization'] ?? '' };
+  return {
+    baseUrl: fileServiceBase(access.kivoapiUrl, serviceApiBase()),
+    authorization: headers['Authorization'] ?? '',
+  };
 }
 
 const MIME_BY_EXTENSION: Record<string, string> = {

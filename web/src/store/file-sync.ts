@@ -1,25 +1,15 @@
 // The service's file operations with the account of the access store: what the chat store asks
 // of the service when sessions go or documents are made, and what the screens call.
-import { requestHeaders } from '../client/headers';
-import { serviceApiBase } from '../client/provider-paths';
-import {
-  bindFilesToTopic,
-  deleteFile,
-  fileServiceBase,
-  listFiles,
-  type FileServiceAccess,
-} from '../kivoapi/files';
-import { useAccessStore } from './access';
+import { bindFilesToTopic, deleteFile, listFiles, type FileServiceAccess } from '../kivoapi/files';
 import type { ChatEffects } from './chat-effects';
+import { fileServiceTarget } from '../kivoapi/image-edit';
 import { requestContext } from './request-context';
 
 /** The files API's address and the account's authorization, as they are now. */
 export function fileServiceAccess(): FileServiceAccess {
-  const headers = requestHeaders(requestContext(), true);
-  return {
-    baseUrl: fileServiceBase(useAccessStore.getState().kivoapiUrl, serviceApiBase()),
-    authorization: headers['Authorization'] ?? '',
-  };
+  // The account's own token, whatever provider the open session talks to: the files live on
+  // the service, and another provider's key must never travel there.
+  return fileServiceTarget(requestContext().access);
 }
 
 /** The chat store's file effects, carried out on the service. */
