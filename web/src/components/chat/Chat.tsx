@@ -38,6 +38,7 @@ import { fileAttachServices } from './file-attach-services';
 import type { MessageActions } from './MessageItem';
 import { MessageList, type MessageListHandle } from './MessageList';
 import { SessionConfigModel } from './SessionConfigModel';
+import { needsServiceAccount } from './service-account-gate';
 import { keepUnsentInput, takeUnsentInput } from './unsent-input';
 import { useChatShortcuts } from './use-chat-shortcuts';
 import { useRouteParams } from './use-route-params';
@@ -132,7 +133,10 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
 
   const send = async (text: string) => {
     if (text.trim() === '' && images.length === 0 && attachments.length === 0) return;
-    if (!useAccessStore.getState().kivoapiToken) {
+    if (
+      needsServiceAccount(session.mask.modelConfig.providerName) &&
+      !useAccessStore.getState().kivoapiToken
+    ) {
       showToast(Locale.KivoAPI.Connect.Needed, {
         text: Locale.KivoAPI.Connect.Button,
         onClick: () => void connectAccount(),
