@@ -7,6 +7,8 @@ const here = fileURLToPath(new URL('.', import.meta.url));
 // A plain object: vitest is installed under web/, which this file is not.
 export default {
   root: web,
+  // The default build's value; the page reads it as a compile-time constant.
+  define: { __KIVO_SINGLE_SERVICE_MODE__: 'true' },
   test: {
     environment: 'jsdom',
     setupFiles: [`${web}/src/test-setup.ts`],
