@@ -2,7 +2,7 @@
 import type { AppendToolRound } from './stream-engine';
 import type { StreamChunk } from './thinking-splitter';
 import { mergeToolCallDeltas, type ToolCall } from './tool-calls';
-import { hostFetch } from './host-fetch';
+import { postOnce } from './post-once';
 import { timeoutForModel } from './model-props';
 
 export interface CompletionDelta {
@@ -41,15 +41,5 @@ export async function postChatOnce(
   controller: AbortController,
   model: string,
 ): Promise<Response> {
-  const timer = setTimeout(() => controller.abort(), timeoutForModel(model));
-  try {
-    return await hostFetch(url, {
-      method: 'POST',
-      body: JSON.stringify(body),
-      headers,
-      signal: controller.signal,
-    });
-  } finally {
-    clearTimeout(timer);
-  }
+  return postOnce(url, body, headers, controller, timeoutForModel(model));
 }

@@ -76,7 +76,8 @@ function toolResultText(answer: unknown): string {
   return text;
 }
 
-async function errorAnswerText(response: Response): Promise<string | undefined> {
+/** What a failing answer says, for the reply: its JSON as a code block, or its text. */
+export async function errorAnswerText(response: Response): Promise<string | undefined> {
   if (response.status === 401) return Locale.Error.Unauthorized;
   const body = await response.clone().text();
   if (!body) return undefined;

@@ -8,13 +8,14 @@ import type {
   UsageFigures,
 } from '../api';
 import { inlineCachedImages } from '../cached-images';
-import { hostFetch } from '../host-fetch';
 import { messageText, type ContentPart } from '../message-content';
 import type { ModelEntry } from '../models';
 import { isVisionCapable } from '../model-props';
 import type { RequestContext, RequestModelConfig } from '../request-context';
 import { mergeToolCallDeltas, type ToolCall } from '../tool-calls';
 import { visibleAnswerText } from '../kivoapi-client';
+
+export { postOnce } from '../post-once';
 
 export const NOT_IMPLEMENTED = 'Method not implemented.';
 
@@ -96,27 +97,6 @@ export async function prepareMessages(
     prepared.push({ role: message.role, content });
   }
   return prepared;
-}
-
-/** Sends one request and waits for its whole answer; `limitMs` aborts it when set. */
-export async function postOnce(
-  url: string,
-  body: unknown,
-  headers: Record<string, string>,
-  controller: AbortController,
-  limitMs?: number,
-): Promise<Response> {
-  const timer = limitMs === undefined ? undefined : setTimeout(() => controller.abort(), limitMs);
-  try {
-    return await hostFetch(url, {
-      method: 'POST',
-      body: JSON.stringify(body),
-      headers,
-      signal: controller.signal,
-    });
-  } finally {
-    clearTimeout(timer);
-  }
 }
 
 interface CompletionAnswer {

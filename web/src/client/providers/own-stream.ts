@@ -1,12 +1,10 @@
 // The stream reader of the providers whose streams carry no tool calls and need their own
 // answer field (Baidu, Tencent, Iflytek): the engine's reveal and finish without tool rounds.
 import { fetchEventSource, type EventSourceMessage } from '@microsoft/fetch-event-source';
-import Locale from '../../locales';
 import type { ChatRequest } from '../api';
 import { nextFrame } from '../frames';
 import { hostFetch } from '../host-fetch';
-import { asJsonBlock } from '../json-block';
-import { EMPTY_RESPONSE } from '../stream-engine';
+import { EMPTY_RESPONSE, errorAnswerText } from '../stream-engine';
 import { asError } from './common';
 
 export interface OwnStreamOptions {
@@ -26,17 +24,6 @@ export interface OwnStreamOptions {
    * "error": a failing answer and unreadable data are reported as errors, an empty end is not.
    */
   failures: 'answer' | 'error';
-}
-
-async function errorDetail(response: Response): Promise<string | undefined> {
-  if (response.status === 401) return Locale.Error.Unauthorized;
-  const body = await response.clone().text();
-  if (!body) return undefined;
-  try {
-    return asJsonBlock(JSON.parse(body));
-  } catch {
-    return body;
-  }
 }
 
 export function readOwnStream(options: OwnStreamOptions): void {
@@ -94,7 +81,7 @@ export function readOwnStream(options: OwnStreamOptions): void {
         return;
       }
       if (opened.ok && contentType.startsWith('text/event-stream') && opened.status === 200) return;
-      const detail = await errorDetail(opened);
+      const detail = await errorAnswerText(opened);
       if (options.failures === 'error') {
         // The call ends with this report alone: it is not also finished as an answer.
         failed = true;
