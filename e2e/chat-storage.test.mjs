@@ -2,21 +2,9 @@
 // the local backup when the main store's data is gone.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { readIndexedDb, startEnvironment } from './harness.mjs';
+import { readIndexedDb, startEnvironment, DELETE_CHAT } from './harness.mjs';
 
 const CHAT_KEY = 'chat-marlo-store';
-
-const DELETE_CHAT = `
-  const [key] = arguments;
-  localStorage.removeItem(key);
-  const open = indexedDB.open('keyval-store');
-  open.onsuccess = () => {
-    const conn = open.result;
-    const tx = conn.transaction('keyval', 'readwrite');
-    tx.objectStore('keyval').delete(key);
-    tx.oncomplete = () => { conn.close(); done(true); };
-    tx.onerror = () => done(String(tx.error));
-  };`;
 
 async function storedTopics(app) {
   const { value } = await readIndexedDb(app, 'keyval-store', 'keyval', CHAT_KEY);

@@ -228,3 +228,17 @@ export function readIndexedDb(app, db, store, key) {
     key,
   );
 }
+
+// The chat store's data removed from both of its copies, as when the web storage lost it; run
+// with `app.executeAsync(DELETE_CHAT, key)`.
+export const DELETE_CHAT = `
+  const [key] = arguments;
+  localStorage.removeItem(key);
+  const open = indexedDB.open('keyval-store');
+  open.onsuccess = () => {
+    const conn = open.result;
+    const tx = conn.transaction('keyval', 'readwrite');
+    tx.objectStore('keyval').delete(key);
+    tx.oncomplete = () => { conn.close(); done(true); };
+    tx.onerror = () => done(String(tx.error));
+  };`;

@@ -7,7 +7,7 @@ import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { crc32, deflateSync } from 'node:zlib';
 import { after, before, describe, it } from 'node:test';
-import { readIndexedDb, startEnvironment } from './harness.mjs';
+import { readIndexedDb, startEnvironment, DELETE_CHAT } from './harness.mjs';
 import {
   connectAccount,
   count,
@@ -67,19 +67,6 @@ function fingerprint(bytes) {
   }
   return hash.toString(16).padStart(16, '0');
 }
-
-// The chat store's data removed from both of its copies, as when the web storage lost it.
-const DELETE_CHAT = `
-  const [key] = arguments;
-  localStorage.removeItem(key);
-  const open = indexedDB.open('keyval-store');
-  open.onsuccess = () => {
-    const conn = open.result;
-    const tx = conn.transaction('keyval', 'readwrite');
-    tx.objectStore('keyval').delete(key);
-    tx.oncomplete = () => { conn.close(); done(true); };
-    tx.onerror = () => done(String(tx.error));
-  };`;
 
 async function token(app) {
   const { value } = await readIndexedDb(app, 'keyval-store', 'keyval', 'access-control');
