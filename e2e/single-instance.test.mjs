@@ -8,6 +8,7 @@ import { after, before, describe, it } from "node:test";
 import { setTimeout as sleep } from "node:timers/promises";
 import { APP, startEnvironment } from "./harness.mjs";
 
+// The main window's title names the open chat before the program's name once a chat shows.
 const TITLE = "KivoAPI Chat";
 
 describe("one program per data folder", () => {
@@ -30,7 +31,7 @@ describe("one program per data folder", () => {
         "--pid",
         String(pid),
         "--name",
-        `^${TITLE}$`,
+        `${TITLE}$`,
       )
         .split("\n")
         .filter(Boolean)
@@ -44,7 +45,7 @@ describe("one program per data folder", () => {
   function topWindow() {
     for (const line of x("xwininfo", "-root", "-children").split("\n")) {
       const match = line.match(
-        /^\s+(0x[0-9a-f]+) "KivoAPI Chat": \("com\.kivoapi\.chat"/,
+        /^\s+(0x[0-9a-f]+) "[^"]*KivoAPI Chat": \("com\.kivoapi\.chat"/,
       );
       if (match) return Number(match[1]);
     }
