@@ -4,10 +4,10 @@ import type { ChatRequest, RequestMessage } from '../api';
 import { providerPath } from '../base-url';
 import { inlineCachedImages } from '../cached-images';
 import { requestHeaders } from '../headers';
-import { timeoutForModel } from '../model-props';
 import {
   appendToolRound as appendCompletionsToolRound,
   chunkFromDelta,
+  postChatOnce,
 } from '../openai-compatible';
 import * as Paths from '../provider-paths';
 import { ServiceProvider } from '../providers';
@@ -15,7 +15,7 @@ import { callModelConfig } from '../request-context';
 import { runThinkingChatStream, type AppendToolRound } from '../stream-engine';
 import type { StreamChunk } from '../thinking-splitter';
 import type { ToolCall } from '../tool-calls';
-import { postOnce, prepareMessages, ProviderClientBase, reportChatFailure } from './common';
+import { prepareMessages, ProviderClientBase, reportChatFailure } from './common';
 
 type QwenPart = { text: string } | { image: string };
 
@@ -132,13 +132,7 @@ export class QwenClient extends ProviderClientBase {
         });
         return;
       }
-      const response = await postOnce(
-        url,
-        body,
-        headers,
-        controller,
-        timeoutForModel(config.model),
-      );
+      const response = await postChatOnce(url, body, headers, controller, config.model);
       request.onFinish(this.extractMessage(await response.json()), response);
     } catch (error) {
       reportChatFailure(request, error);

@@ -3,8 +3,7 @@
 import type { ChatRequest, RequestMessage } from '../api';
 import { providerPath } from '../base-url';
 import { requestHeaders } from '../headers';
-import { timeoutForModel } from '../model-props';
-import { appendToolRound } from '../openai-compatible';
+import { appendToolRound, postChatOnce } from '../openai-compatible';
 import * as Paths from '../provider-paths';
 import { ServiceProvider } from '../providers';
 import { callModelConfig } from '../request-context';
@@ -13,7 +12,6 @@ import {
   completionText,
   completionsBody,
   parsePlainChunk,
-  postOnce,
   prepareMessages,
   ProviderClientBase,
   reportChatFailure,
@@ -98,13 +96,7 @@ export class ChatGLMClient extends ProviderClientBase {
         });
         return;
       }
-      const response = await postOnce(
-        url,
-        body,
-        headers,
-        controller,
-        timeoutForModel(config.model),
-      );
+      const response = await postChatOnce(url, body, headers, controller, config.model);
       const answer: unknown = await response.json();
       if (type === 'chat') {
         request.onFinish(this.extractMessage(answer), response);
