@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 #include <set>
 
 #include "bridge/dispatcher.h"
@@ -31,13 +30,7 @@ class CommandTableTest : public ::testing::Test {
 
   bridge::Answer invoke(const std::string& name, const Json& args,
                         std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>()) {
-    auto done = std::make_shared<std::promise<bridge::Answer>>();
-    dispatcher_->dispatch(name, args, sink,
-                          [done](bridge::Answer answer) { done->set_value(std::move(answer)); });
-    auto future = done->get_future();
-    if (future.wait_for(15s) != std::future_status::ready)
-      return bridge::Answer{false, nullptr, "<no answer>"};
-    return future.get();
+    return dispatchAndWait(*dispatcher_, name, args, std::move(sink));
   }
 
   std::shared_ptr<const bridge::CommandTable> table_;

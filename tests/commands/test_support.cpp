@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
 
@@ -176,6 +177,17 @@ std::string bytesOf(const Json& chunk) {
   std::string out;
   for (const auto& byte : chunk) out.push_back(static_cast<char>(byte.get<int>()));
   return out;
+}
+
+bridge::Answer dispatchAndWait(bridge::Dispatcher& dispatcher, const std::string& name,
+                               const Json& args, std::shared_ptr<RecordingSink> sink) {
+  auto done = std::make_shared<std::promise<bridge::Answer>>();
+  dispatcher.dispatch(name, args, std::move(sink),
+                      [done](bridge::Answer answer) { done->set_value(std::move(answer)); });
+  auto future = done->get_future();
+  if (future.wait_for(15s) != std::future_status::ready)
+    return bridge::Answer{false, nullptr, "<no answer>"};
+  return future.get();
 }
 
 }  // namespace kivo::test

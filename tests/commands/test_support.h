@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bridge/command.h"
+#include "bridge/dispatcher.h"
 #include "service_config.h"
 
 namespace kivo::test {
@@ -118,5 +119,9 @@ std::string readFile(const std::string& path);
 // "HTTP/1.1 200 OK" with a JSON body, as a OneShotServer answer.
 std::string jsonAnswer(const std::string& body);
 std::string bytesOf(const Json& chunk);
+
+// Runs a command through the dispatcher and waits for its answer; "<no answer>" after 15 s.
+bridge::Answer dispatchAndWait(bridge::Dispatcher& dispatcher, const std::string& name,
+                               const Json& args, std::shared_ptr<RecordingSink> sink);
 
 }  // namespace kivo::test

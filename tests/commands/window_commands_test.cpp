@@ -45,13 +45,7 @@ class WindowCommandsTest : public ::testing::Test {
 
   bridge::Answer invoke(const std::string& name, const Json& args,
                         std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>()) {
-    auto done = std::make_shared<std::promise<bridge::Answer>>();
-    dispatcher_->dispatch(name, args, sink,
-                          [done](bridge::Answer answer) { done->set_value(std::move(answer)); });
-    auto future = done->get_future();
-    if (future.wait_for(15s) != std::future_status::ready)
-      return bridge::Answer{false, nullptr, "<no answer>"};
-    return future.get();
+    return dispatchAndWait(*dispatcher_, name, args, std::move(sink));
   }
 
   std::shared_ptr<FakeSurface> surface_ = std::make_shared<FakeSurface>();
