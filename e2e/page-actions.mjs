@@ -201,8 +201,8 @@ export async function importBackupFile(app, file) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** The save dialog is not part of the page: xdotool types into it on the X display. */
-function xdotool(env, ...args) {
+/** The save dialog and preview windows are outside the page: xdotool reaches them on the display. */
+export function xdotool(env, ...args) {
   return execFileSync('xdotool', args, {
     env: { ...process.env, DISPLAY: env.display },
     encoding: 'utf8',

@@ -3,7 +3,6 @@
 // good and stays closed across a restart; links the model wrote open the browser only when the
 // user clicks them in the chat itself.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createConnection } from 'node:net';
 import { after, before, describe, it } from 'node:test';
@@ -18,17 +17,10 @@ import {
   waitChatScreen,
   waitCount,
   withApp,
+  xdotool,
 } from './page-actions.mjs';
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-function xdotool(env, ...args) {
-  return execFileSync('xdotool', args, {
-    env: { ...process.env, DISPLAY: env.display },
-    encoding: 'utf8',
-    timeout: 30000,
-  }).trim();
-}
 
 /** Ids of the shown windows whose title is exactly `title`. */
 function windowsTitled(env, title) {
