@@ -48,3 +48,6 @@ export const DEFAULT_INPUT_TEMPLATE = '{{input}}';
 export const ORPHAN_FILE_SYNC_DELAY_MS = 3000;
 export const SESSION_FILE_DELETE_DELAY_MS = 6000;
 export const DELETE_UNDO_TOAST_MS = 5000;
+
+/** The program's name, as the window, exports and created files carry it. */
+export const APP_NAME = 'KivoAPI Chat';

@@ -1,5 +1,6 @@
 // Word documents: headings in the built-in heading styles, real bullet and numbered lists,
 // indented quotes and tables with planned column widths.
+import { APP_NAME } from '../constants';
 import type { DocumentBlock } from './blocks';
 import { MIME_TYPES, type BuiltFile } from './built-file';
 import { documentFileName } from './document-names';
@@ -110,7 +111,7 @@ export async function writeDocx(title: string, blocks: DocumentBlock[]): Promise
   const landscape = orientationFittingAll([...plans.values()]) === 'landscape';
   const document = new docx.Document({
     title,
-    creator: 'KivoAPI Chat',
+    creator: APP_NAME,
     numbering: {
       config: [
         {

@@ -1,5 +1,6 @@
 // PDF documents laid out by hand on A4 pages: a title with a rule, headings, lists, quotes,
 // code boxes and tables whose header row comes back on every page they continue on.
+import { APP_NAME } from '../constants';
 import type { PDFDocument, PDFFont, PDFPage, RGB } from 'pdf-lib';
 import type { DocumentBlock } from './blocks';
 import { MIME_TYPES, type BuiltFile } from './built-file';
@@ -419,8 +420,8 @@ export async function writePdf(
   const heading = title.trim() ? title : DEFAULT_PDF_TITLE;
   document.setTitle(heading);
   document.setSubject(heading);
-  document.setCreator('KivoAPI Chat');
-  document.setProducer('KivoAPI Chat');
+  document.setCreator(APP_NAME);
+  document.setProducer(APP_NAME);
   document.setKeywords(['KivoAPI', 'PDF']);
 
   const layout = new PdfLayout(pdf, document, fonts, leadingOrientation(tablePlans(blocks)));

@@ -1,5 +1,6 @@
 // PowerPoint presentations: a title slide, then one slide of bullets per entry, with the
 // speaker notes the model wrote.
+import { APP_NAME } from '../constants';
 import { MIME_TYPES, type BuiltFile } from './built-file';
 import { documentFileName } from './document-names';
 
@@ -32,7 +33,7 @@ export async function writePptx(title: string, slides: unknown): Promise<BuiltFi
   const { default: PptxGenJS } = await import('pptxgenjs');
   const presentation = new PptxGenJS();
   presentation.title = title;
-  presentation.author = 'KivoAPI Chat';
+  presentation.author = APP_NAME;
   const inputs = slidesOf(slides);
   if (inputs.length === 0) inputs.push({ title, bullets: [] });
 

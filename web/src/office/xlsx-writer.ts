@@ -1,5 +1,6 @@
 // Excel workbooks: one worksheet per sheet, numbers stored as numbers, a bold filled header
 // row that stays in view while scrolling, and columns as wide as their longest word.
+import { APP_NAME } from '../constants';
 import { MIME_TYPES, type BuiltFile } from './built-file';
 import { documentFileName } from './document-names';
 
@@ -73,7 +74,7 @@ function columnWidths(rows: CellValue[][]): number[] {
 export async function writeXlsx(title: string, sheets: unknown): Promise<BuiltFile> {
   const { default: ExcelJS } = await import('exceljs');
   const workbook = new ExcelJS.Workbook();
-  workbook.creator = 'KivoAPI Chat';
+  workbook.creator = APP_NAME;
   workbook.created = new Date();
   const taken = new Set<string>();
   for (const sheet of sheetsOf(sheets)) {

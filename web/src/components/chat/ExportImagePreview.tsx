@@ -7,7 +7,7 @@ import { Markdown } from '../markdown/Markdown';
 import { MaskAvatar } from '../new-chat/MaskAvatar';
 import styles from './ExportImagePreview.module.css';
 
-export const APP_NAME = 'KivoAPI Chat';
+import { APP_NAME } from '../../constants';
 
 /** The host name of the service's web site, e.g. "kivoapi.com". */
 export function serviceSiteName(origin = hostConfig().serviceOrigin): string {

@@ -1,10 +1,9 @@
 import { useEffect } from 'react';
 import { useLocation, useNavigate } from 'react-router-dom';
+import { APP_NAME } from '../../constants';
 import { isDesktopApp, onDesktopNoticeClicked, setWindowTitle } from '../../host';
 import { useChatStore } from '../../store';
 import { trackWindowFocus } from '../../utils/window-focus';
-
-export const APP_NAME = 'KivoAPI Chat';
 
 /** The window's title: the open chat's topic while a chat is shown, else the program's name. */
 export function windowTitleFor(path: string, topic: string | undefined): string {
