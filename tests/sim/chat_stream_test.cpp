@@ -288,7 +288,12 @@ TEST(SimLatency, StoppedStreamCostsLessThanFinishedOne) {
       return quick.get_json("/usage")["data"]["cost_micros"].get<std::int64_t>();
     };
     quick.post_json("/chat/completions", chat_body({user_message("long answer")}));
-    full_cost = spent();
+    // The charge lands once the server has finished the answer, which can be just after the
+    // client has read its end.
+    for (int i = 0; i < 100 && full_cost == 0; ++i) {
+      full_cost = spent();
+      if (full_cost == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   SimOptions options = Sim::default_options();
   options.latency_ms = 2;
