@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { readIndexedDb, startEnvironment, DELETE_CHAT } from './harness.mjs';
+import { withApp } from './page-actions.mjs';
 
 const CHAT_KEY = 'chat-marlo-store';
 
@@ -42,46 +43,50 @@ describe('conversation storage', () => {
     await env?.stop();
   });
 
-  it('keeps a renamed session across a restart, and backs it up', async (t) => {
+  it('keeps a renamed session closed right after typing, across a restart, and backs it up', async (t) => {
     if (!pageHasChatStore) return t.skip('the page does not start the chat store yet');
-    let app = await env.launch(dataDir);
-    await app.waitFor(async () => (await storedTopics(app)) !== null, { what: 'the chat store' });
-    await app.waitFor(
-      async () =>
-        (await app.execute('return document.querySelectorAll("[data-testid=chat-topic]").length')) === 1,
-      { what: 'the chat screen', timeout: 20000 },
-    );
-    await app.click('[data-testid="chat-topic"]');
-    await app.waitFor(
-      async () =>
-        (await app.execute('return document.querySelectorAll("[data-testid=topic-input]").length')) === 1,
-      { what: 'the topic field' },
-    );
-    // Select the old topic and type over it; the window closes right after typing.
-    await app.execute('document.querySelector("[data-testid=topic-input]").select(); return 1');
-    await app.type('[data-testid="topic-input"]', 'Renamed in e2e');
-    await app.close();
+    const app = await env.launch(dataDir);
+    try {
+      await app.waitFor(async () => (await storedTopics(app)) !== null, { what: 'the chat store' });
+      await app.waitFor(
+        async () =>
+          (await app.execute('return document.querySelectorAll("[data-testid=chat-topic]").length')) === 1,
+        { what: 'the chat screen', timeout: 20000 },
+      );
+      await app.click('[data-testid="chat-topic"]');
+      await app.waitFor(
+        async () =>
+          (await app.execute('return document.querySelectorAll("[data-testid=topic-input]").length')) === 1,
+        { what: 'the topic field' },
+      );
+      // Select the old topic and type over it; the window is closed right after typing, so the
+      // last keys are still held back by the page when the close button is pressed.
+      await app.execute('document.querySelector("[data-testid=topic-input]").select(); return 1');
+      await app.type('[data-testid="topic-input"]', 'Renamed in e2e');
+      await app.closeWindow();
+    } finally {
+      await app.close();
+    }
 
-    app = await env.launch(dataDir);
-    await app.waitFor(
-      async () => JSON.stringify(await backupTopics(app)) === '["Renamed in e2e"]',
-      { what: 'the start-up backup of the loaded sessions' },
-    );
-    assert.deepEqual(await storedTopics(app), ['Renamed in e2e']);
-    await app.close();
+    await withApp(env, dataDir, async (again) => {
+      await again.waitFor(
+        async () => JSON.stringify(await backupTopics(again)) === '["Renamed in e2e"]',
+        { what: 'the start-up backup of the loaded sessions' },
+      );
+      assert.deepEqual(await storedTopics(again), ['Renamed in e2e']);
+    });
   });
 
   it('restores the sessions from the backup once the main store data is gone', async (t) => {
     if (!pageHasChatStore) return t.skip('the page does not start the chat store yet');
-    let app = await env.launch(dataDir);
-    assert.equal(await app.executeAsync(DELETE_CHAT, CHAT_KEY), true);
-    await app.close();
-
-    app = await env.launch(dataDir);
-    await app.waitFor(
-      async () => JSON.stringify(await storedTopics(app)) === '["Renamed in e2e"]',
-      { what: 'the sessions to come back from the backup' },
+    await withApp(env, dataDir, async (app) => {
+      assert.equal(await app.executeAsync(DELETE_CHAT, CHAT_KEY), true);
+    });
+    await withApp(env, dataDir, (app) =>
+      app.waitFor(
+        async () => JSON.stringify(await storedTopics(app)) === '["Renamed in e2e"]',
+        { what: 'the sessions to come back from the backup' },
+      ),
     );
-    await app.close();
   });
 });

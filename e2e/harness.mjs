@@ -1,12 +1,14 @@
 // End-to-end harness: Xvfb, the service simulator, WebKitWebDriver and the real
 // program with a fresh data folder. Tests act through WebDriver like a user.
-import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session } from './webdriver.mjs';
+import { pressCloseButton } from './x11.mjs';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 export const APP = join(ROOT, 'build', 'kivoapi-chat');
@@ -59,9 +61,13 @@ function firstLine(child, stream, what, timeout = 15000) {
 }
 
 async function startXvfb() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  const child = spawn(
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+    {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    },
+  );
   const display = await firstLine(child, child.stdio[3], 'Xvfb');
   return { child, display: `:${display}` };
 }
@@ -92,6 +98,25 @@ async function startDriver(env) {
     await sleep(50);
   }
   throw new Error('WebKitWebDriver did not start');
+}
+
+/** Pids of the running programs the driver started on `dataDir`. */
+function programsOn(driverPid, dataDir) {
+  const pids = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      if (Number(fields[1]) !== driverPid || fields[0] === 'Z') continue;
+      const args = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
+      const at = args.indexOf('--data-dir');
+      if (at >= 0 && args[at + 1] === dataDir) pids.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return pids;
 }
 
 /** The program built with every provider on offer (`ninja kivoapi-chat-all-providers`). */
@@ -137,13 +162,18 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
 
     /** URLs the program asked the browser to open so far. */
     openedUrls() {
-      return existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : [];
+      return existsSync(browserLog)
+        ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean)
+        : [];
     },
 
     /** Starts the program on `dataDir` and waits until its page is ready. */
     async launch(dataDir = environment.newDataDir()) {
       const session = await Session.create(driver.url, {
-        'webkitgtk:browserOptions': { binary: app, args: ['--automation', '--data-dir', dataDir] },
+        'webkitgtk:browserOptions': {
+          binary: app,
+          args: ['--automation', '--data-dir', dataDir],
+        },
       });
       sessions.add(session);
       session.dataDir = dataDir;
@@ -160,6 +190,39 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
         await close();
         // The program writes its window state while closing; give it a moment.
         await sleep(300);
+      };
+      /**
+       * Closes the window as a user does, with its close button, and waits for the program to
+       * end by itself. Ending the WebDriver session instead kills the program right after the
+       * view is asked to close, so the page may not get to store what it holds back.
+       */
+      session.closeWindow = async ({ timeout = 15000 } = {}) => {
+        const [pid] = programsOn(driver.child.pid, dataDir);
+        assert.ok(pid, `no program runs on ${dataDir}`);
+        const display = { ...process.env, DISPLAY: xvfb.display };
+        const windows = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], {
+          env: display,
+          encoding: 'utf8',
+        })
+          .split('\n')
+          .filter(Boolean);
+        const main = windows.find((id) =>
+          execFileSync('xdotool', ['getwindowname', id], {
+            env: display,
+            encoding: 'utf8',
+          })
+            .trim()
+            .endsWith('KivoAPI Chat'),
+        );
+        assert.ok(main, 'the program shows no main window');
+        await pressCloseButton(environment, main);
+        const end = Date.now() + timeout;
+        while (programsOn(driver.child.pid, dataDir).includes(pid)) {
+          assert.ok(Date.now() < end, 'the program did not end after its window was closed');
+          await sleep(100);
+        }
+        sessions.delete(session);
+        await close();
       };
       return session;
     },
