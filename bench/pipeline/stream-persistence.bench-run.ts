@@ -17,6 +17,7 @@ import {
 } from "../../web/src/store/chat-records";
 import { useAppConfig } from "../../web/src/store/config";
 import {
+  chatSessionRecords,
   keyValueStorage,
   persistedStoreStorage,
 } from "../../web/src/store/storage";
@@ -156,11 +157,15 @@ async function measure(
   const streamSeconds = (performance.now() - started) / 1000;
   const longestTaskMs = stopWatch();
 
-  // The backup's own share, timed alone on the same sessions.
+  // The backup's own share, timed alone on the same sessions as the schedule writes it: the
+  // streaming session changed since the last backup, the others not.
   const backupRuns = 5;
   const backupStart = performance.now();
-  for (let i = 0; i < backupRuns; i++)
-    void writeBackup(useChatStore.getState().sessions);
+  for (let i = 0; i < backupRuns; i++) {
+    const { sessions } = useChatStore.getState();
+    chatSessionRecords.noteChanged(sessions[0]);
+    void writeBackup(sessions, (session) => chatSessionRecords.textOf(session));
+  }
   const backupMs = ((performance.now() - backupStart) / backupRuns) * backups;
 
   useChatStore.setState({ updateTargetSession: update } as Partial<

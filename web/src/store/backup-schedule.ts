@@ -1,6 +1,7 @@
 import { registerPendingWrites } from '../utils/pending-writes';
 import { writeBackup } from './backup';
 import type { SessionRecord } from './chat-records';
+import { chatSessionRecords } from './storage';
 
 /** A backup is a safety copy: while replies stream, one every few seconds is enough. */
 export const BACKUP_INTERVAL_MS = 3000;
@@ -24,7 +25,7 @@ export async function flushBackup(): Promise<void> {
   timer = undefined;
   const take = source;
   source = undefined;
-  if (take && !stopped) await writeBackup(take());
+  if (take && !stopped) await writeBackup(take(), (session) => chatSessionRecords.textOf(session));
 }
 
 /** Drops a scheduled backup and refuses new ones: the data is about to be erased. */

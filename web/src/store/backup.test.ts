@@ -181,6 +181,26 @@ describe('chat store start-up check', () => {
     expect(topicsOf((await readBackup())!.sessions)).toEqual(['Trip plan', 'Recipes']);
   });
 
+  it('backs up every change of a session changed in place, beside the unchanged ones', async () => {
+    await storeSessions(realSessions);
+    const chat = await loadChatPage();
+    const { flushBackup } = await import('./backup-schedule');
+    const { useChatStore } = chat;
+    // As a streaming reply grows: the same message object, changed again after each backup.
+    for (const answer of ['Da Nang', 'Da Nang, then Hue', 'Da Nang, then Hue and Hoi An']) {
+      useChatStore.getState().updateTargetSession(useChatStore.getState().sessions[0], (s) => {
+        s.messages[1].content = answer;
+      });
+      await flushBackup();
+      const backup = (await readBackup())!;
+      expect(backup.sessions.map((s) => s.messages.map((m) => m.content))).toEqual([
+        ['where to?', answer],
+        ['pho'],
+      ]);
+      expect(localStorage.getItem(BACKUP_MIRROR_KEY)).toBe(await primaryText());
+    }
+  });
+
   it('unreadable stored chat data is replaced from the backup, not the other way round', async () => {
     vi.spyOn(console, 'warn').mockImplementation(() => {});
     vi.spyOn(console, 'error').mockImplementation(() => {});

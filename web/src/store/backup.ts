@@ -23,25 +23,40 @@ function worthBackingUp(sessions: unknown): sessions is SessionRecord[] {
   );
 }
 
-// Office documents live in their own store; embedded copies would bloat every backup.
-function backupCopy(session: SessionRecord): SessionRecord | undefined {
+/** A session's text as the chat store stores it; the store keeps it while the session is unchanged. */
+export type SessionText = (session: SessionRecord) => string;
+
+const embedsOfficeDocument = (session: SessionRecord) =>
+  (session.messages ?? []).some((message) => message?.officeFiles?.some((file) => file?.dataUrl));
+
+// Office documents live in their own store; embedded copies would bloat every backup. Other
+// sessions are backed up as the text the chat store already made of them, so a backup while a
+// reply streams serialises only the streaming session, not the whole history again.
+function backupText(session: SessionRecord, textOf: SessionText): string | undefined {
   try {
+    if (!embedsOfficeDocument(session)) return textOf(session);
     const copy = JSON.parse(JSON.stringify(session)) as SessionRecord;
     for (const message of copy.messages ?? []) {
       for (const file of message.officeFiles ?? []) delete file.dataUrl;
     }
-    return copy;
+    return JSON.stringify(copy);
   } catch {
     return undefined;
   }
 }
 
 /** Replaces the backup with these sessions, in both copies. Never rejects. */
-export async function writeBackup(sessions: SessionRecord[]): Promise<void> {
+export async function writeBackup(
+  sessions: SessionRecord[],
+  textOf: SessionText = (session) => JSON.stringify(session),
+): Promise<void> {
   try {
     if (!worthBackingUp(sessions)) return;
-    const copies = sessions.map(backupCopy).filter((s): s is SessionRecord => !!s);
-    const text = JSON.stringify({ savedAt: Date.now(), sessions: copies } satisfies ChatBackup);
+    const texts = sessions
+      .map((session) => backupText(session, textOf))
+      .filter((text): text is string => typeof text === 'string');
+    // The same text as JSON.stringify of a ChatBackup, put together from the sessions' texts.
+    const text = `{"savedAt":${Date.now()},"sessions":[${texts.join(',')}]}`;
 
     const primary = idbPut(BACKUP_TARGET, BACKUP_KEY, text).catch((error) =>
       console.error('[KivoAPI] ghi bản sao lưu (IndexedDB) thất bại', error),

@@ -51,6 +51,16 @@ export class SessionRecordsLayout implements RecordLayout {
     this.texts.delete(session);
   }
 
+  /** A session's stored text, made again only after the session changed. */
+  textOf(session: object): string {
+    let text = this.texts.get(session);
+    if (text === undefined) {
+      text = JSON.stringify(session);
+      this.texts.set(session, text);
+    }
+    return text;
+  }
+
   split(name: string, value: StorageValue<unknown>): RecordWrite {
     const stored = this.storedOf(name);
     const state = isRecord(value.state) ? value.state : undefined;
@@ -67,12 +77,7 @@ export class SessionRecordsLayout implements RecordLayout {
     for (const session of sessions as Record<string, unknown>[]) {
       const key = sessionKey(name, session.id as string);
       current.add(key);
-      let text = this.texts.get(session);
-      if (text === undefined) {
-        text = JSON.stringify(session);
-        this.texts.set(session, text);
-      }
-      entries.push([key, text]);
+      entries.push([key, this.textOf(session)]);
     }
     const rest: Record<string, unknown> = { ...state, sessionIds: sessions.map((s) => s.id) };
     delete rest.sessions;
