@@ -162,9 +162,13 @@ describe('settings screen', () => {
     };
     await withApp(env, dataDir, async (app) => {
       // After a restart the start-up backup holds both sessions, so a restore would show them.
+      // The chat screen shows before the stores have loaded; the list fills in once they have.
       await waitChatScreen(app);
-      assert.equal((await chatListTopics(app)).length, 2);
-      assert.equal(await count(app, '[data-testid="account-badge"]'), 1);
+      await app.waitFor(async () => (await chatListTopics(app)).length === 2, {
+        what: 'both sessions in the chat list',
+        timeout: SLOW,
+      });
+      await waitCount(app, '[data-testid="account-badge"]', 1, 'the connected account', SLOW);
       await openSettings(app);
       await expectReload(app, () => confirmDanger(app, 'settings-clear'));
       await assertCleared(app, 'after the reload');
