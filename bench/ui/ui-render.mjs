@@ -70,15 +70,21 @@ const OPEN_SESSION = `
   };
   requestAnimationFrame(check);`;
 
+// Each monitor is a loop of its own: a stopped loop whose next frame has not come yet must not
+// go on beside the next one (it doubled the frames counted, halving the share dropped).
 const START_FRAME_MONITOR = `
+  const generation = (window.__benchGeneration = (window.__benchGeneration ?? 0) + 1);
   window.__benchFrames = [];
-  const tick = (t) => { window.__benchFrames.push(t); if (!window.__benchStop) requestAnimationFrame(tick); };
-  window.__benchStop = false;
+  const tick = (t) => {
+    if (window.__benchGeneration !== generation) return;
+    window.__benchFrames.push(t);
+    requestAnimationFrame(tick);
+  };
   requestAnimationFrame(tick);
   return true;`;
 
 const STOP_FRAME_MONITOR = `
-  window.__benchStop = true;
+  window.__benchGeneration = (window.__benchGeneration ?? 0) + 1;
   return window.__benchFrames;`;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
