@@ -12,7 +12,7 @@ const KEY = 'test-store';
 
 async function newTestStore(options: {
   migrate?: (state: unknown, version: number) => { count: number; label: string };
-  onHydrated?: (loaded: boolean) => void;
+  onHydrated?: (loaded: boolean) => void | Promise<void>;
 }) {
   const { createPersistStore } = await loadPage(() => import('./persist'));
   return createPersistStore(
@@ -95,7 +95,7 @@ describe('PersistedStore', () => {
       migrate: () => {
         throw new Error('cannot migrate');
       },
-      onHydrated: (loaded) => loadedFlags.push(loaded),
+      onHydrated: (loaded) => void loadedFlags.push(loaded),
     });
     await whenHydrated(store);
     expect(store.getState()).toMatchObject({ count: 0, label: 'initial' });
@@ -106,6 +106,42 @@ describe('PersistedStore', () => {
     await settle();
     expect((await stored()).state.count).toBe(1);
   });
+
+  it.each([
+    [
+      'stored data',
+      async () =>
+        void (await seedEnvelope(KEY, { count: 7, label: 'stored', _hasHydrated: true }, 2)),
+      'stored',
+    ],
+    [
+      'unreadable data',
+      async () => void (await seedEnvelope(KEY, null, 2), await overwrite('{oops')),
+      'initial',
+    ],
+  ])(
+    'says it has loaded once its %s is in place, before its start-up step ends',
+    async (_, seed, label) => {
+      vi.spyOn(console, 'error').mockImplementation(() => {});
+      await seed();
+      let startUpEnded = false;
+      let endStartUp!: () => void;
+      const startUp = new Promise<void>((resolve) => (endStartUp = resolve)).then(() => {
+        startUpEnded = true;
+      });
+      const store = await newTestStore({ onHydrated: () => startUp });
+      const { isStoreLoaded, onStoreLoaded } = await import('./persist');
+      const seen: [string, boolean][] = [];
+      onStoreLoaded(store, () => seen.push([store.getState().label, startUpEnded]));
+      expect(isStoreLoaded(store)).toBe(false);
+
+      await vi.waitFor(() => expect(isStoreLoaded(store)).toBe(true));
+      expect(seen).toEqual([[label, false]]);
+      endStartUp();
+      await whenHydrated(store);
+      expect(seen).toHaveLength(1);
+    },
+  );
 
   it('update works on a deep copy and stamps the change time', async () => {
     const { createPersistStore } = await loadPage(() => import('./persist'));

@@ -31,6 +31,41 @@ export interface PersistedStoreOptions<T, M> {
 
 export type PersistedStoreApi<T, M> = UseBoundStore<StoreApi<PersistedState<T, M>>>;
 
+interface LoadState {
+  loaded: boolean;
+  listeners: Set<() => void>;
+}
+
+// Whether a store holds its stored data yet (or found it unreadable), for the interface to wait
+// on: before that it shows the initial data, which the stored data then replaces.
+const loadStates = new WeakMap<object, LoadState>();
+
+function loadStateOf(store: object): LoadState {
+  let state = loadStates.get(store);
+  if (!state) loadStates.set(store, (state = { loaded: false, listeners: new Set() }));
+  return state;
+}
+
+/** True once the store's stored data is in place, or known to be unreadable or absent. */
+export function isStoreLoaded(store: object): boolean {
+  return loadStateOf(store).loaded;
+}
+
+/** Calls `listener` when the store has loaded; returns the function that removes it. */
+export function onStoreLoaded(store: object, listener: () => void): () => void {
+  const { listeners } = loadStateOf(store);
+  listeners.add(listener);
+  return () => listeners.delete(listener);
+}
+
+function markLoaded(store: object): void {
+  const state = loadStateOf(store);
+  if (state.loaded) return;
+  state.loaded = true;
+  for (const listener of [...state.listeners]) listener();
+  state.listeners.clear();
+}
+
 /** The data fields of a state: what `update` copies and storage keeps. */
 function dataFields<S extends object>(state: S): Partial<S> {
   const data: Partial<S> = {};
@@ -101,11 +136,13 @@ export function createPersistStore<T extends object, M extends object>(
       queueMicrotask(() => {
         if (error) {
           console.error('[KivoAPI] onRehydrateStorage của store lỗi', error);
+          markLoaded(store);
           void runStartUp(false);
           return;
         }
         // Write the merged (and possibly migrated) data back before the start-up step.
         store.setState({});
+        markLoaded(store);
         void runStartUp(true);
       });
     },

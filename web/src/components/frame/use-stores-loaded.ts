@@ -1,0 +1,29 @@
+import { useEffect, useState } from 'react';
+import { isStoreLoaded, onStoreLoaded } from '../../store/persist';
+
+/** How long the interface waits for stored data before it shows the initial data anyway. */
+export const STORE_LOAD_WAIT_MS = 3000;
+
+/**
+ * True once every store holds its stored data. Drawn earlier, the frame shows the stores'
+ * initial data (a lone empty conversation) and swaps it for the user's a moment later, which
+ * flickers and invites a click on the wrong chat. Storage that does not answer in time must
+ * not keep the program from starting, so after a while the answer is true anyway.
+ */
+export function useStoresLoaded(stores: readonly object[], waitMs = STORE_LOAD_WAIT_MS): boolean {
+  const [loaded, setLoaded] = useState(() => stores.every(isStoreLoaded));
+  useEffect(() => {
+    if (loaded) return;
+    const check = () => {
+      if (stores.every(isStoreLoaded)) setLoaded(true);
+    };
+    const removers = stores.map((store) => onStoreLoaded(store, check));
+    const timer = setTimeout(() => setLoaded(true), waitMs);
+    check();
+    return () => {
+      for (const remove of removers) remove();
+      clearTimeout(timer);
+    };
+  }, [loaded, stores, waitMs]);
+  return loaded;
+}
