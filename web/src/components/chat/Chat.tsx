@@ -43,6 +43,7 @@ import { keepUnsentInput, takeUnsentInput } from './unsent-input';
 import { useChatShortcuts } from './use-chat-shortcuts';
 import { useRouteParams } from './use-route-params';
 import { WelcomeState } from './WelcomeState';
+import { useChatsLoaded } from '../frame/use-stores-loaded';
 import styles from './chat.module.css';
 
 const FOCUS_DELAY_MS = 30;
@@ -357,9 +358,10 @@ function ChatScreen({ session, version }: { session: SessionRecord; version: unk
 
 /** The current session's screen, rebuilt from scratch when the session changes. */
 export function Chat() {
+  const loaded = useChatsLoaded();
   const sessions = useChatStore((s) => s.sessions);
   const index = useChatStore((s) => s.currentSessionIndex);
   const session = sessions[Math.min(Math.max(index, 0), sessions.length - 1)];
-  if (!session) return null;
+  if (!session || !loaded) return null;
   return <ChatScreen key={session.id} session={session} version={sessions} />;
 }

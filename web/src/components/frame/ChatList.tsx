@@ -6,6 +6,7 @@ import { formatChatTime } from '../../utils/chat-time';
 import { showConfirm } from '../ui/confirm-store';
 import { TrashIcon } from '../ui/icons';
 import styles from './chat-list.module.css';
+import { useChatsLoaded } from './use-stores-loaded';
 
 interface ItemProps {
   session: SessionRecord;
@@ -99,6 +100,7 @@ const ChatItem = memo(function ChatItem({
 
 /** The sessions in store order; selecting opens the chat, dragging reorders. */
 export function ChatList({ onSelected }: { onSelected?: () => void }) {
+  const loaded = useChatsLoaded();
   const sessions = useChatStore((s) => s.sessions);
   const current = useChatStore((s) => s.currentSessionIndex);
   const navigate = useNavigate();
@@ -107,7 +109,7 @@ export function ChatList({ onSelected }: { onSelected?: () => void }) {
 
   return (
     <div className={styles.list} data-testid="chat-list">
-      {sessions.map((session, index) => (
+      {(loaded ? sessions : []).map((session, index) => (
         <ChatItem
           key={session.id}
           session={session}

@@ -18,15 +18,12 @@ import { SidebarRail } from './SidebarRail';
 import { useAppShortcuts } from './use-app-shortcuts';
 import { useDesktopWindow } from './use-desktop-window';
 import { useNarrow } from './use-narrow';
-import { useStoresLoaded } from './use-stores-loaded';
 import styles from './frame.module.css';
 
 // The stores report to the user through the interface's toasts and reach the service's files.
 configureChatEffects({ showToast, ...serviceFileEffects });
 
-// The chat screen is the one nearly every start shows: its code loads while the stores do.
-const chatScreenCode = import('../chat/Chat');
-const Chat = lazy(() => chatScreenCode.then((m) => ({ default: m.Chat })));
+const Chat = lazy(() => import('../chat/Chat').then((m) => ({ default: m.Chat })));
 const NewChat = lazy(() => import('../new-chat/NewChat').then((m) => ({ default: m.NewChat })));
 const SearchChat = lazy(() =>
   import('../search/SearchChat').then((m) => ({ default: m.SearchChat })),
@@ -104,24 +101,6 @@ function Frame() {
   );
 }
 
-// What the frame draws from the moment it shows: the conversations and the look of the page.
-const FRAME_STORES = [useChatStore, useAppConfig];
-// A start that takes longer than this shows the logo; a quicker one shows nothing in between.
-const LOADING_SHOWN_AFTER_MS = 400;
-
-function StartingUp() {
-  const [slow, setSlow] = useState(false);
-  useEffect(() => {
-    const timer = setTimeout(() => setSlow(true), LOADING_SHOWN_AFTER_MS);
-    return () => clearTimeout(timer);
-  }, []);
-  return slow ? <Loading /> : <div className={styles.loading} data-testid="starting-up" />;
-}
-
-function LoadedFrame() {
-  return useStoresLoaded(FRAME_STORES) ? <Frame /> : <StartingUp />;
-}
-
 /**
  * Picks the screen for the address: the Stability image page, the bare artifact page, or the
  * frame with its screens.
@@ -142,7 +121,7 @@ export function Home() {
           </Routes>
         </Suspense>
       ) : (
-        <LoadedFrame />
+        <Frame />
       )}
       <Toaster />
       <ConfirmHost />

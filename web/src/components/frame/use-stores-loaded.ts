@@ -1,14 +1,15 @@
 import { useEffect, useState } from 'react';
+import { useChatStore } from '../../store';
 import { isStoreLoaded, onStoreLoaded } from '../../store/persist';
 
-/** How long the interface waits for stored data before it shows the initial data anyway. */
+/** How long a screen waits for stored data before it shows the initial data anyway. */
 export const STORE_LOAD_WAIT_MS = 3000;
 
 /**
- * True once every store holds its stored data. Drawn earlier, the frame shows the stores'
+ * True once every store holds its stored data. Drawn earlier, a screen shows the stores'
  * initial data (a lone empty conversation) and swaps it for the user's a moment later, which
  * flickers and invites a click on the wrong chat. Storage that does not answer in time must
- * not keep the program from starting, so after a while the answer is true anyway.
+ * not keep the chats from showing, so after a while the answer is true anyway.
  */
 export function useStoresLoaded(stores: readonly object[], waitMs = STORE_LOAD_WAIT_MS): boolean {
   const [loaded, setLoaded] = useState(() => stores.every(isStoreLoaded));
@@ -26,4 +27,14 @@ export function useStoresLoaded(stores: readonly object[], waitMs = STORE_LOAD_W
     };
   }, [loaded, stores, waitMs]);
   return loaded;
+}
+
+const CHAT_STORE = [useChatStore];
+
+/**
+ * True once the conversations are loaded. The chat list and the chat screen wait for it; the
+ * frame around them draws at once.
+ */
+export function useChatsLoaded(): boolean {
+  return useStoresLoaded(CHAT_STORE);
 }
