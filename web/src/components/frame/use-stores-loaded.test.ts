@@ -14,7 +14,7 @@ async function pageWithStore(stalled: boolean) {
   return { store, useStoresLoaded };
 }
 
-describe('waiting for the stores before the frame shows', () => {
+describe('waiting for stored data before a screen shows it', () => {
   beforeEach(async () => {
     await resetStorage();
     vi.spyOn(console, 'log').mockImplementation(() => {});
