@@ -87,7 +87,18 @@ export class Session {
 
   async type(selector, text) {
     const id = await this.find(selector);
-    return this.cmd('POST', `/element/${id}/value`, { text });
+    const element = { [ELEMENT]: id };
+    const valueOf = () => this.execute('return arguments[0].value ?? null', element);
+    const before = await valueOf();
+    try {
+      return await this.cmd('POST', `/element/${id}/value`, { text });
+    } catch (error) {
+      // WebKitWebDriver has been seen to fail a key sequence with an empty "unknown error"
+      // before typing anything; once more then, but never over keys that did arrive.
+      if (error?.value?.error !== 'unknown error' || (await valueOf()) !== before) throw error;
+      await new Promise((r) => setTimeout(r, 200));
+      return this.cmd('POST', `/element/${id}/value`, { text });
+    }
   }
 
   async text(selector) {
