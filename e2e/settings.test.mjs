@@ -40,7 +40,8 @@ async function confirmDanger(app, button) {
 
 async function assertVietnameseAndDark(app, when) {
   await waitText(app, '[data-testid="new-chat"]', /Cuộc trò chuyện mới/, `the sidebar ${when}`);
-  assert.equal(await bodyHasClass(app, 'dark'), true, when);
+  // The language comes with the page; the theme once the settings have loaded.
+  await app.waitFor(() => bodyHasClass(app, 'dark'), { what: `the dark theme ${when}` });
   await openSettings(app);
   await waitText(app, SETTINGS_TITLE, /Cài đặt/, `the settings title ${when}`);
   assert.equal(await valueOf(app, THEME), 'dark', when);
@@ -85,13 +86,18 @@ describe('settings screen', () => {
       await waitChatScreen(app);
       await openSettings(app);
       assert.notEqual(await valueOf(app, SEND_KEY), 'Ctrl + Enter');
-      // Closed at once: the store holds its write back for longer than this.
+      // Closed at once with the window's close button: the store holds its write back for
+      // longer than this, and the page must store it on the way out.
       await app.click(`${SEND_KEY} option[value="Ctrl + Enter"]`);
+      await app.closeWindow();
     });
     await withApp(env, dataDir, async (app) => {
       await waitChatScreen(app);
       await openSettings(app);
-      assert.equal(await valueOf(app, SEND_KEY), 'Ctrl + Enter');
+      // The screen may show the default for a moment, until the settings have loaded.
+      await app.waitFor(async () => (await valueOf(app, SEND_KEY)) === 'Ctrl + Enter', {
+        what: 'the send key chosen before the close',
+      });
     });
   });
 
