@@ -1,14 +1,14 @@
 // End-to-end harness: Xvfb, the service simulator, WebKitWebDriver and the real
 // program with a fresh data folder. Tests act through WebDriver like a user.
 import assert from 'node:assert/strict';
-import { execFileSync, spawn } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { Session } from './webdriver.mjs';
-import { pressCloseButton } from './x11.mjs';
+import { pressCloseButton, xdotool } from './x11.mjs';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 export const APP = join(ROOT, 'build', 'kivoapi-chat');
@@ -61,13 +61,9 @@ function firstLine(child, stream, what, timeout = 15000) {
 }
 
 async function startXvfb() {
-  const child = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
-    {
-      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-    },
-  );
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
   const display = await firstLine(child, child.stdio[3], 'Xvfb');
   return { child, display: `:${display}` };
 }
@@ -162,18 +158,13 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
 
     /** URLs the program asked the browser to open so far. */
     openedUrls() {
-      return existsSync(browserLog)
-        ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean)
-        : [];
+      return existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : [];
     },
 
     /** Starts the program on `dataDir` and waits until its page is ready. */
     async launch(dataDir = environment.newDataDir()) {
       const session = await Session.create(driver.url, {
-        'webkitgtk:browserOptions': {
-          binary: app,
-          args: ['--automation', '--data-dir', dataDir],
-        },
+        'webkitgtk:browserOptions': { binary: app, args: ['--automation', '--data-dir', dataDir] },
       });
       sessions.add(session);
       session.dataDir = dataDir;
@@ -199,21 +190,10 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
       session.closeWindow = async ({ timeout = 15000 } = {}) => {
         const [pid] = programsOn(driver.child.pid, dataDir);
         assert.ok(pid, `no program runs on ${dataDir}`);
-        const display = { ...process.env, DISPLAY: xvfb.display };
-        const windows = execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], {
-          env: display,
-          encoding: 'utf8',
-        })
+        const windows = xdotool(environment, 'search', '--onlyvisible', '--pid', String(pid));
+        const main = windows
           .split('\n')
-          .filter(Boolean);
-        const main = windows.find((id) =>
-          execFileSync('xdotool', ['getwindowname', id], {
-            env: display,
-            encoding: 'utf8',
-          })
-            .trim()
-            .endsWith('KivoAPI Chat'),
-        );
+          .find((id) => id && xdotool(environment, 'getwindowname', id).endsWith('KivoAPI Chat'));
         assert.ok(main, 'the program shows no main window');
         await pressCloseButton(environment, main);
         const end = Date.now() + timeout;

@@ -1,9 +1,9 @@
 // What a user does on the page, shared by the end-to-end files: look, click, type, choose, and
 // the few multi-step routines (connect the account, open settings, send and wait for the answer).
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { xdotool } from './x11.mjs';
 
 // WebDriver's codes for keys that have no character; `release` lets go of held modifiers.
 export const KEY = {
@@ -201,14 +201,7 @@ export async function importBackupFile(app, file) {
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-/** The save dialog and preview windows are outside the page: xdotool reaches them on the display. */
-export function xdotool(env, ...args) {
-  return execFileSync('xdotool', args, {
-    env: { ...process.env, DISPLAY: env.display },
-    encoding: 'utf8',
-    timeout: 30000,
-  }).trim();
-}
+export { xdotool };
 
 function visibleWindows(env) {
   try {

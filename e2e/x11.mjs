@@ -1,7 +1,18 @@
-// The window manager's part, which the test display runs without: asking a window to close the
-// way its close button does.
+// Windows outside the page, on the test display: xdotool for finding and driving them, and the
+// window manager's part, which the display runs without: asking a window to close the way its
+// close button does.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { createConnection } from 'node:net';
+
+/** The save dialog and preview windows are outside the page: xdotool reaches them on the display. */
+export function xdotool(env, ...args) {
+  return execFileSync('xdotool', args, {
+    env: { ...process.env, DISPLAY: env.display },
+    encoding: 'utf8',
+    timeout: 30000,
+  }).trim();
+}
 
 /**
  * Asks the window `id` to close as a window manager's close button does (a WM_DELETE_WINDOW
