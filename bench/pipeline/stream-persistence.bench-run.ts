@@ -164,7 +164,7 @@ async function measure(
   for (let i = 0; i < backupRuns; i++) {
     const { sessions } = useChatStore.getState();
     chatSessionRecords.noteChanged(sessions[0]);
-    void writeBackup(sessions, (session) => chatSessionRecords.textOf(session));
+    void writeBackup(sessions);
   }
   const backupMs = ((performance.now() - backupStart) / backupRuns) * backups;
 

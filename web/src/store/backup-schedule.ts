@@ -1,7 +1,6 @@
 import { registerPendingWrites } from '../utils/pending-writes';
 import { writeBackup } from './backup';
 import type { SessionRecord } from './chat-records';
-import { chatSessionRecords } from './storage';
 
 /** A backup is a safety copy: while replies stream, one every few seconds is enough. */
 export const BACKUP_INTERVAL_MS = 3000;
@@ -25,7 +24,7 @@ export async function flushBackup(): Promise<void> {
   timer = undefined;
   const take = source;
   source = undefined;
-  if (take && !stopped) await writeBackup(take(), (session) => chatSessionRecords.textOf(session));
+  if (take && !stopped) await writeBackup(take());
 }
 
 /** Drops a scheduled backup and refuses new ones: the data is about to be erased. */

@@ -3,6 +3,7 @@ import { idbDelete, idbGet, idbPut, type ObjectStoreTarget } from '../utils/inde
 import { pageLocalStorage } from '../utils/safe-local-storage';
 import type { SessionRecord } from './chat-records';
 import { keepAside } from './kept-aside';
+import { chatSessionRecords } from './storage';
 
 export interface ChatBackup {
   savedAt: number;
@@ -23,18 +24,16 @@ function worthBackingUp(sessions: unknown): sessions is SessionRecord[] {
   );
 }
 
-/** A session's text as the chat store stores it; the store keeps it while the session is unchanged. */
-export type SessionText = (session: SessionRecord) => string;
-
 const embedsOfficeDocument = (session: SessionRecord) =>
   (session.messages ?? []).some((message) => message?.officeFiles?.some((file) => file?.dataUrl));
 
 // Office documents live in their own store; embedded copies would bloat every backup. Other
-// sessions are backed up as the text the chat store already made of them, so a backup while a
-// reply streams serialises only the streaming session, not the whole history again.
-function backupText(session: SessionRecord, textOf: SessionText): string | undefined {
+// sessions are backed up as the text the chat store keeps of them while they are unchanged, so
+// a backup while a reply streams serialises only the streaming session, and the start-up
+// backup reuses what the store's first write made.
+function backupText(session: SessionRecord): string | undefined {
   try {
-    if (!embedsOfficeDocument(session)) return textOf(session);
+    if (!embedsOfficeDocument(session)) return chatSessionRecords.textOf(session);
     const copy = JSON.parse(JSON.stringify(session)) as SessionRecord;
     for (const message of copy.messages ?? []) {
       for (const file of message.officeFiles ?? []) delete file.dataUrl;
@@ -46,14 +45,11 @@ function backupText(session: SessionRecord, textOf: SessionText): string | undef
 }
 
 /** Replaces the backup with these sessions, in both copies. Never rejects. */
-export async function writeBackup(
-  sessions: SessionRecord[],
-  textOf: SessionText = (session) => JSON.stringify(session),
-): Promise<void> {
+export async function writeBackup(sessions: SessionRecord[]): Promise<void> {
   try {
     if (!worthBackingUp(sessions)) return;
     const texts = sessions
-      .map((session) => backupText(session, textOf))
+      .map(backupText)
       .filter((text): text is string => typeof text === 'string');
     // The same text as JSON.stringify of a ChatBackup, put together from the sessions' texts.
     const text = `{"savedAt":${Date.now()},"sessions":[${texts.join(',')}]}`;
