@@ -9,9 +9,9 @@ async function pageWithStore(stalled: boolean) {
   const { persistedStoreStorage } = await loadPage(() => import('../../store/storage'));
   if (stalled) vi.spyOn(persistedStoreStorage, 'getItem').mockReturnValue(new Promise(() => {}));
   const { createPersistStore } = await import('../../store/persist');
-  const { useStoresLoaded } = await import('./use-stores-loaded');
+  const { useStoreLoaded } = await import('./use-stores-loaded');
   const store = createPersistStore({ topic: 'initial' }, () => ({}), { name: KEY, version: 1 });
-  return { store, useStoresLoaded };
+  return { store, useStoreLoaded };
 }
 
 describe('waiting for stored data before a screen shows it', () => {
@@ -26,10 +26,9 @@ describe('waiting for stored data before a screen shows it', () => {
 
   it('answers true once the stored data is in place, not before', async () => {
     await seedEnvelope(KEY, { topic: 'stored', _hasHydrated: true }, 1);
-    const { store, useStoresLoaded } = await pageWithStore(false);
-    const stores = [store];
+    const { store, useStoreLoaded } = await pageWithStore(false);
     const { result } = renderHook(() => ({
-      loaded: useStoresLoaded(stores),
+      loaded: useStoreLoaded(store),
       topic: store((s) => s.topic),
     }));
     expect(result.current).toEqual({ loaded: false, topic: 'initial' });
@@ -39,10 +38,9 @@ describe('waiting for stored data before a screen shows it', () => {
   });
 
   it('answers true after the wait when storage does not answer', async () => {
-    const { store, useStoresLoaded } = await pageWithStore(true);
+    const { store, useStoreLoaded } = await pageWithStore(true);
     vi.useFakeTimers();
-    const stores = [store];
-    const { result } = renderHook(() => useStoresLoaded(stores, 3000));
+    const { result } = renderHook(() => useStoreLoaded(store, 3000));
     act(() => void vi.advanceTimersByTime(2999));
     expect(result.current).toBe(false);
     act(() => void vi.advanceTimersByTime(1));

@@ -6,35 +6,34 @@ import { isStoreLoaded, onStoreLoaded } from '../../store/persist';
 export const STORE_LOAD_WAIT_MS = 3000;
 
 /**
- * True once every store holds its stored data. Drawn earlier, a screen shows the stores'
- * initial data (a lone empty conversation) and swaps it for the user's a moment later, which
- * flickers and invites a click on the wrong chat. Storage that does not answer in time must
- * not keep the chats from showing, so after a while the answer is true anyway.
+ * True once the store holds its stored data. Drawn earlier, a screen shows the store's initial
+ * data (a lone empty conversation) and swaps it for the user's a moment later, which flickers
+ * and invites a click on the wrong chat. Storage that does not answer in time must not keep the
+ * chats from showing, so after a while the answer is true anyway.
  */
-export function useStoresLoaded(stores: readonly object[], waitMs = STORE_LOAD_WAIT_MS): boolean {
-  const [loaded, setLoaded] = useState(() => stores.every(isStoreLoaded));
+export function useStoreLoaded(store: object, waitMs = STORE_LOAD_WAIT_MS): boolean {
+  const [loaded, setLoaded] = useState(() => isStoreLoaded(store));
   useEffect(() => {
     if (loaded) return;
     const check = () => {
-      if (stores.every(isStoreLoaded)) setLoaded(true);
+      if (isStoreLoaded(store)) setLoaded(true);
     };
-    const removers = stores.map((store) => onStoreLoaded(store, check));
+    const stop = onStoreLoaded(store, check);
     const timer = setTimeout(() => setLoaded(true), waitMs);
+    // It may have loaded between the first render and this effect.
     check();
     return () => {
-      for (const remove of removers) remove();
+      stop();
       clearTimeout(timer);
     };
-  }, [loaded, stores, waitMs]);
+  }, [loaded, store, waitMs]);
   return loaded;
 }
-
-const CHAT_STORE = [useChatStore];
 
 /**
  * True once the conversations are loaded. The chat list and the chat screen wait for it; the
  * frame around them draws at once.
  */
 export function useChatsLoaded(): boolean {
-  return useStoresLoaded(CHAT_STORE);
+  return useStoreLoaded(useChatStore);
 }
