@@ -2,7 +2,10 @@
 // real program:
 //  (a) latency: a loopback server paces 5,000 small server-sent events at 200 per
 //      second, each carrying its send time; the page notes when each arrives;
-//  (b) throughput: a 10 MB body written in 4 KiB pieces, read whole.
+//  (b) throughput: a 10 MB body written in 4 KiB pieces, read whole;
+//  (d) the web process's private memory at rest and, after 50 MB more through stream_fetch,
+//      every 5 s for a minute.
+// The program runs in the compositing mode users run.
 // Both with the byte arrays of the command's contract and with the Base64 chunks the page's own
 // transport asks for. Run by hand (the program must be built):
 //   xvfb-run -a node bench/stream/stream.mjs [events] [rounds]
@@ -15,6 +18,7 @@ import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { APP, freePort } from '../../e2e/harness.mjs';
 import { Session } from '../../e2e/webdriver.mjs';
+import { privateMiB, sampleWebMemory, webProcesses } from '../process-memory.mjs';
 
 const events = Number(process.argv[2] ?? 5000);
 const rounds = Number(process.argv[3] ?? 3);
@@ -75,6 +79,8 @@ function startServer() {
 async function startDriver() {
   const port = await freePort();
   const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    // Automation would otherwise pick a compositing mode users never run.
+    env: { ...process.env, KIVOAPI_USER_COMPOSITING: '1' },
     stdio: 'ignore',
   });
   const url = `http://127.0.0.1:${port}`;
@@ -196,6 +202,9 @@ try {
     timeout: 20000,
   });
 
+  await sleep(5000);
+  const restingMemory = privateMiB(webProcesses(dataDir));
+
   console.log(`(a) ${events} events at 200/s: latency from send to the page, ms`);
   console.log('    (the web process and node estimate the epoch apart by a fraction of a ms:');
   console.log('     compare the two rows, which share that offset)');
@@ -270,6 +279,17 @@ try {
     `(c) evaluating one 3.2 KiB chunk event in the page alone: ${pageCost.us.toFixed(0)} µs ` +
       `(${pageCost.scriptBytes} bytes of script); as JSON.parse of a string literal: ` +
       `${pageCost.parsedUs.toFixed(0)} µs`,
+  );
+
+  const bulkRounds = 5;
+  for (let round = 0; round < bulkRounds; round++) {
+    const result = await throughput(app, 'host64', `${base}/blob`);
+    if (result.error) throw new Error(`host64: ${result.error}`);
+  }
+  console.log(
+    `(d) web process private memory, MiB: at rest ${restingMemory.toFixed(0)}; after ` +
+      `${(bulkRounds * BLOB_BYTES) / 1048576} MB more through stream_fetch: ` +
+      (await sampleWebMemory(dataDir, 60)),
   );
 } finally {
   await app?.close().catch(() => {});

@@ -8,13 +8,14 @@
 // memory is sampled every 5 s for two minutes, beside its idle figure.
 // Run by hand after a build:  node bench/ui/ui-render.mjs [rounds]
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { loadavg } from 'node:os';
 import { extname, join, normalize } from 'node:path';
-import { APP, ROOT, freePort, startEnvironment } from '../../e2e/harness.mjs';
+import { ROOT, freePort, startEnvironment } from '../../e2e/harness.mjs';
 import { count } from '../../e2e/page-actions.mjs';
 import { Session } from '../../e2e/webdriver.mjs';
+import { privateMiB, sampleWebMemory, webProcesses } from '../process-memory.mjs';
 
 const ROUNDS = Number(process.argv[2] ?? 5);
 const CHAT_KEY = 'chat-marlo-store';
@@ -92,43 +93,6 @@ const spread = (xs, digits = 0) =>
   `min ${Math.min(...xs).toFixed(digits)} / median ${median(xs).toFixed(digits)} / max ${Math.max(...xs).toFixed(digits)}`;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const load = () => loadavg().map((x) => x.toFixed(2)).join(' ');
-
-/** The program's web processes for this data folder, found through /proc. */
-function webProcesses(dataDir) {
-  const parents = new Map();
-  const commands = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
-      commands.set(Number(name), readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0'));
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const program = [...commands].find(([, args]) => args[0] === APP && args.includes(dataDir))?.[0];
-  const isUnder = (pid) => {
-    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === program) return true;
-    return false;
-  };
-  return [...commands]
-    .filter(([pid, args]) => isUnder(pid) && /WebKitWebProcess/.test(args[0]))
-    .map(([pid]) => pid);
-}
-
-function privateMiB(pids) {
-  let kb = 0;
-  for (const pid of pids) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
-    } catch {
-      // gone
-    }
-  }
-  return kb / 1024;
-}
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2' };
 function serveDist() {
@@ -271,12 +235,8 @@ async function main() {
         `longest gap ${Math.max(...gaps).toFixed(0)} ms (at ${longestAt} s), 99th percentile gap ${[...gaps].sort((a, b) => a - b)[Math.floor(gaps.length * 0.99)].toFixed(0)} ms`,
     );
     // Memory that should come back: the web process after the answer, every 5 s for 2 min.
-    const samples = [];
-    for (let t = 0; t <= 120; t += 5) {
-      samples.push(`${t}s ${privateMiB(webProcesses(dataDir)).toFixed(0)}`);
-      if (t < 120) await sleep(5000);
-    }
-    console.log(`web process private memory, MiB: idle ${idleMemory.toFixed(0)}; after the answer: ${samples.join(', ')}`);
+    const samples = await sampleWebMemory(dataDir, 120);
+    console.log(`web process private memory, MiB: idle ${idleMemory.toFixed(0)}; after the answer: ${samples}`);
     console.log(`load at the end: ${load()}`);
     await app.close();
   } finally {

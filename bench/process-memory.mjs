@@ -1,0 +1,55 @@
+// Memory of the program's web processes, read from /proc, for the benchmarks that follow
+// what a page leaves behind.
+import { readFileSync, readdirSync } from 'node:fs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** The web processes of the program started on `dataDir`. */
+export function webProcesses(dataDir) {
+  const parents = new Map();
+  const commands = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      commands.set(Number(name), readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0'));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const program = [...commands].find(
+    ([, args]) => args.includes('--data-dir') && args.includes(dataDir),
+  )?.[0];
+  const isUnder = (pid) => {
+    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === program) return true;
+    return false;
+  };
+  return [...commands]
+    .filter(([pid, args]) => isUnder(pid) && /WebKitWebProcess/.test(args[0]))
+    .map(([pid]) => pid);
+}
+
+/** Private (clean and dirty) memory of `pids`, in MiB. */
+export function privateMiB(pids) {
+  let kb = 0;
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
+    } catch {
+      // gone
+    }
+  }
+  return kb / 1024;
+}
+
+/** The web processes' private memory every `everyS` seconds for `forS` seconds, as text. */
+export async function sampleWebMemory(dataDir, forS, everyS = 5) {
+  const samples = [];
+  for (let t = 0; t <= forS; t += everyS) {
+    samples.push(`${t}s ${privateMiB(webProcesses(dataDir)).toFixed(0)}`);
+    if (t < forS) await sleep(everyS * 1000);
+  }
+  return samples.join(', ');
+}
