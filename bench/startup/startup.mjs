@@ -1,12 +1,13 @@
 // Cold start (exec → first contentful paint, through each browser's WebDriver)
 // and idle memory (PSS summed over every process; the program started as users
 // start it) of KivoAPI Chat, side by side with headless Chromium loading the
-// same page build from a loopback server. Run by hand:
+// same page build from a loopback server, in interleaved rounds; the ratios are taken round by
+// round. The program's start is measured in the compositing mode users run. Run by hand:
 //   xvfb-run -a node bench/startup/startup.mjs [rounds]
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { APP, ROOT, freePort } from '../../e2e/harness.mjs';
 import { Session } from '../../e2e/webdriver.mjs';
@@ -60,9 +61,12 @@ function pssMiB(pids) {
   return kb / 1024;
 }
 
-async function startDriver(command, args) {
+async function startDriver(command, args, env = {}) {
   const port = await freePort();
-  const child = spawn(command, [`--port=${port}`, ...args], { stdio: 'ignore' });
+  const child = spawn(command, [`--port=${port}`, ...args], {
+    env: { ...process.env, ...env },
+    stdio: 'ignore',
+  });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 200; i++) {
     try {
@@ -105,10 +109,13 @@ async function measure(driver, capabilities) {
 
 const server = await serveDist();
 const pageUrl = `http://127.0.0.1:${server.address().port}/`;
-const webkit = await startDriver('WebKitWebDriver', []);
+// Automation would otherwise pick a compositing mode users never run.
+const webkit = await startDriver('WebKitWebDriver', [], { KIVOAPI_USER_COMPOSITING: '1' });
 const chrome = await startDriver('chromedriver', []);
 const results = { app: [], chromium: [] };
+const loads = [];
 for (let i = 0; i < rounds; i++) {
+  loads.push(loadavg()[0]);
   const dataDir = mkdtempSync(join(tmpdir(), 'kivo-bench-'));
   const started = await measure(webkit, { 'webkitgtk:browserOptions': { binary: APP, args: ['--automation', '--data-dir', dataDir] } });
   results.app.push({ start: started.start, memory: await idleAppMemory() });
@@ -129,9 +136,12 @@ webkit.child.kill();
 chrome.child.kill();
 server.close();
 
-const row = (name, xs) => `${name.padEnd(10)} start ${median(xs.map((x) => x.start)).toFixed(0).padStart(5)} ms   idle PSS ${median(xs.map((x) => x.memory)).toFixed(0).padStart(4)} MiB`;
-console.log(`rounds: ${rounds} (medians)`);
+const spread = (xs, digits = 0) =>
+  `min ${Math.min(...xs).toFixed(digits)} / median ${median(xs).toFixed(digits)} / max ${Math.max(...xs).toFixed(digits)}`;
+const row = (name, xs) =>
+  `${name.padEnd(10)} start ms ${spread(xs.map((x) => x.start))};  idle PSS MiB ${spread(xs.map((x) => x.memory))}`;
+console.log(`rounds: ${rounds}; load (1-minute average) ${spread(loads, 2)}`);
 console.log(row('app', results.app));
 console.log(row('chromium', results.chromium));
-const ratio = (k) => median(results.app.map((x) => x[k])) / median(results.chromium.map((x) => x[k]));
-console.log(`ratio app/chromium: start ${ratio('start').toFixed(2)}×, memory ${ratio('memory').toFixed(2)}×`);
+const ratios = (k) => results.app.map((x, i) => x[k] / results.chromium[i][k]);
+console.log(`ratio app/chromium, round by round: start ${spread(ratios('start'), 2)}; memory ${spread(ratios('memory'), 2)}`);
