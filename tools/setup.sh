@@ -11,7 +11,8 @@ KIVO_DEBIAN_PACKAGES=(
   libcpp-httplib-dev zlib1g-dev libpng-dev libjpeg-dev libwebp-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth webkit2gtk-driver xdotool x11-utils dbus-daemon libglib2.0-bin python3-gi
+  xvfb xauth webkit2gtk-driver xdotool x11-utils libx11-protocol-perl dbus-daemon libglib2.0-bin
+  python3-gi
   dpkg-dev file librsvg2-bin desktop-file-utils appstream
   fonts-noto-core fonts-noto-color-emoji python3-fonttools curl
   libreoffice-writer libreoffice-calc libreoffice-impress libreoffice-draw poppler-utils
