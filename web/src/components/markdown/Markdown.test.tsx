@@ -28,7 +28,7 @@ vi.mock('mermaid', () => ({
 
 const { Markdown } = await import('./Markdown');
 const { MarkdownSettingsContext } = await import('./markdown-settings');
-const { RenderedBlockCache } = await import('./markdown-render');
+const { RenderedBlockCache, markdownRenderer } = await import('./markdown-render');
 const { DETECTION_DELAY_MS } = await import('./PreCode');
 const { PLAIN_TEXT_FROM, PLAIN_TEXT_SHOWN, plainTextChunks } = await import('./LongText');
 
@@ -215,20 +215,49 @@ describe('Markdown', () => {
 describe('RenderedBlockCache', () => {
   const element = (name: string) => <b>{name}</b>;
 
-  it('forgets the least recently used texts beyond its size, and texts larger than it', () => {
-    const cache = new RenderedBlockCache(10);
-    cache.set('aaaa', element('a'));
-    cache.set('bbbb', element('b'));
+  it('forgets the least recently used texts beyond its characters, and texts larger than it', () => {
+    const cache = new RenderedBlockCache({ maxChars: 10, maxNodes: 100 });
+    cache.set('aaaa', element('a'), 1);
+    cache.set('bbbb', element('b'), 1);
     expect(cache.get('aaaa')).toBeDefined();
-    cache.set('cccc', element('c'));
+    cache.set('cccc', element('c'), 1);
     expect(cache.get('bbbb')).toBeUndefined();
     expect(cache.get('aaaa')).toBeDefined();
     expect(cache.get('cccc')).toBeDefined();
     expect(cache.chars).toBe(8);
-    cache.set('x'.repeat(11), element('x'));
+    cache.set('x'.repeat(11), element('x'), 1);
     expect(cache.get('x'.repeat(11))).toBeUndefined();
-    cache.set('aaaa', element('a2'));
+    cache.set('aaaa', element('a2'), 1);
     expect(cache.chars).toBe(8);
+  });
+
+  it('forgets the oldest texts once their elements pass its nodes, however short the texts', () => {
+    const cache = new RenderedBlockCache({ maxChars: 1000, maxNodes: 100 });
+    cache.set('$x$', element('x'), 60);
+    cache.set('$y$', element('y'), 30);
+    expect(cache.nodes).toBe(90);
+    cache.set('$z$', element('z'), 30);
+    expect(cache.get('$x$')).toBeUndefined();
+    expect([cache.get('$y$'), cache.get('$z$')]).not.toContain(undefined);
+    expect(cache.nodes).toBe(60);
+    cache.set('$w$', element('w'), 101);
+    expect(cache.get('$w$')).toBeUndefined();
+    // Set again with another weight, a text is counted once.
+    cache.set('$y$', element('y'), 40);
+    expect([cache.nodes, cache.chars]).toEqual([70, 6]);
+  });
+
+  it('weighs a rendered block by the elements it typesets into', () => {
+    // Six short formulas, a few dozen elements each: far below the characters allowed,
+    // above the nodes, so the first has been forgotten and is typeset again.
+    const renderBlock = markdownRenderer({}, { maxChars: 10_000, maxNodes: 200 });
+    const formulas = ['a', 'b', 'c', 'd', 'e', 'f'].map((v) => `$\\frac{${v}}{2}$`);
+    parsed.length = 0;
+    for (const text of formulas) renderBlock(text);
+    renderBlock(formulas[5]);
+    expect(parsed).toEqual(formulas);
+    renderBlock(formulas[0]);
+    expect(parsed).toEqual([...formulas, formulas[0]]);
   });
 });
 

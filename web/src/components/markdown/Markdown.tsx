@@ -38,10 +38,10 @@ const components: Partial<Components> = {
   },
 };
 
-// The list draws at most 45 messages of a chat, so this holds what many chats show; the
-// elements of a block weigh several times its text, which bounds the memory it keeps.
-const CACHED_CHARS = 1_000_000;
-const renderBlock = markdownRenderer(components, CACHED_CHARS);
+// The list draws at most 45 messages of a chat, so this holds what several chats show (an
+// ordinary answer is a few hundred nodes, a long one of code and math some 15,000), for about
+// 30 MB of script heap at most.
+const renderBlock = markdownRenderer(components, { maxChars: 300_000, maxNodes: 60_000 });
 
 const MarkdownBlock = memo(function MarkdownBlock({
   text,
