@@ -255,6 +255,19 @@ int runGtkShell(ShellSetup setup) {
   shell.setup = std::move(setup);
   const HostOptions& options = shell.setup.options;
 
+  // A chat window gains little from GPU compositing and it costs about a fifth
+  // of the idle memory; KIVOAPI_GPU=1 turns it back on. WebDriver screenshots
+  // wait for a compositing frame, so automation keeps it on demand, unless
+  // KIVOAPI_USER_COMPOSITING is set: benchmarks drive the program through
+  // WebDriver and must measure the mode users run.
+  const bool onDemandCompositing =
+      g_getenv("KIVOAPI_GPU") || (options.automation && !g_getenv("KIVOAPI_USER_COMPOSITING"));
+  // Without compositing the page reaches the window in shared memory, so the DMA-BUF
+  // renderer, which only carries composited frames, would never be used; setting it up
+  // (an EGL display, a look for GPU devices) took about 70 ms of every start. Must be
+  // decided before WebKit first looks at the display.
+  if (!onDemandCompositing) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+
   if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
   setAppIdentity();
   for (const std::string& dir : {options.configDir, options.dataDir}) {
@@ -315,16 +328,9 @@ int runGtkShell(ShellSetup setup) {
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  // A chat window gains little from GPU compositing and it costs about a fifth
-  // of the idle memory; KIVOAPI_GPU=1 turns it back on. WebDriver screenshots
-  // wait for a compositing frame, so automation keeps it on demand, unless
-  // KIVOAPI_USER_COMPOSITING is set: benchmarks drive the program through
-  // WebDriver and must measure the mode users run.
-  const bool onDemand =
-      g_getenv("KIVOAPI_GPU") || (options.automation && !g_getenv("KIVOAPI_USER_COMPOSITING"));
   webkit_settings_set_hardware_acceleration_policy(
-      settings, onDemand ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
-                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+      settings, onDemandCompositing ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND
+                                    : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   if (g_getenv("KIVOAPI_CONSOLE"))
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   shell.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", shell.context,
