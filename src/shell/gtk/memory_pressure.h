@@ -2,9 +2,12 @@
 // fractions of the machine's whole memory, so on a desktop the web process never feels
 // pressure: what a long streamed answer or a bulk body left behind (script heap, decoded
 // chunks, caches) stayed allocated for good. A limit a little above what a long chat needs
-// makes WebKit collect and release caches once a process grows well past its resting size,
-// and poll often enough that it happens within seconds. No kill threshold is set: a killed
-// web process would lose the page and its unsaved input.
+// makes WebKit collect and release caches once a process grows well past its resting size.
+// Each poll stalls the page's thread: in a web process of a long chat (some 250 MiB while an
+// answer streams) a frame every poll came 40-65 ms late, so polling every 5 s broke every
+// stream up every 5 s. Every 20 s a bulk body's memory still comes
+// back well within a minute. No kill threshold is set: a killed web process would lose the
+// page and its unsaved input.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -17,7 +20,7 @@ struct MemoryPressure {
   // (every cache, a full collection) at about 300 MiB.
   static constexpr double kConservative = 0.25;
   static constexpr double kStrict = 0.4;
-  static constexpr double kPollSeconds = 5.0;
+  static constexpr double kPollSeconds = 20.0;
 };
 
 /** Settings for a web or network process; free with webkit_memory_pressure_settings_free. */
