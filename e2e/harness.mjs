@@ -61,9 +61,13 @@ function firstLine(child, stream, what, timeout = 15000) {
 }
 
 async function startXvfb() {
-  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  const child = spawn(
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1280x800x24', '-nolisten', 'tcp'],
+    {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    },
+  );
   const display = await firstLine(child, child.stdio[3], 'Xvfb');
   return { child, display: `:${display}` };
 }
@@ -158,7 +162,9 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
 
     /** URLs the program asked the browser to open so far. */
     openedUrls() {
-      return existsSync(browserLog) ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean) : [];
+      return existsSync(browserLog)
+        ? readFileSync(browserLog, 'utf8').split('\n').filter(Boolean)
+        : [];
     },
 
     /** Starts the program on `dataDir` and waits until its page is ready. */

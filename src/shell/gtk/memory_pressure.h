@@ -5,9 +5,8 @@
 // makes WebKit collect and release caches once a process grows well past its resting size.
 // Each poll stalls the page's thread: in a web process of a long chat (some 250 MiB while an
 // answer streams) a frame every poll came 40-65 ms late, so polling every 5 s broke every
-// stream up every 5 s. Every 20 s a bulk body's memory still comes
-// back well within a minute. No kill threshold is set: a killed web process would lose the
-// page and its unsaved input.
+// stream up every 5 s. Every 20 s a bulk body's memory still comes back well within a minute.
+// No kill threshold is set: a killed web process would lose the page and its unsaved input.
 #pragma once
 
 #include <webkit2/webkit2.h>

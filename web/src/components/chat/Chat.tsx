@@ -43,7 +43,7 @@ import { keepUnsentInput, takeUnsentInput } from './unsent-input';
 import { useChatShortcuts } from './use-chat-shortcuts';
 import { useRouteParams } from './use-route-params';
 import { WelcomeState } from './WelcomeState';
-import { useChatsLoaded } from '../frame/use-stores-loaded';
+import { useChatsLoaded } from '../frame/use-store-loaded';
 import styles from './chat.module.css';
 
 const FOCUS_DELAY_MS = 30;

@@ -6,7 +6,7 @@ import { formatChatTime } from '../../utils/chat-time';
 import { showConfirm } from '../ui/confirm-store';
 import { TrashIcon } from '../ui/icons';
 import styles from './chat-list.module.css';
-import { useChatsLoaded } from './use-stores-loaded';
+import { useChatsLoaded } from './use-store-loaded';
 
 interface ItemProps {
   session: SessionRecord;

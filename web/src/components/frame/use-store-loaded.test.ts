@@ -9,7 +9,7 @@ async function pageWithStore(stalled: boolean) {
   const { persistedStoreStorage } = await loadPage(() => import('../../store/storage'));
   if (stalled) vi.spyOn(persistedStoreStorage, 'getItem').mockReturnValue(new Promise(() => {}));
   const { createPersistStore } = await import('../../store/persist');
-  const { useStoreLoaded } = await import('./use-stores-loaded');
+  const { useStoreLoaded } = await import('./use-store-loaded');
   const store = createPersistStore({ topic: 'initial' }, () => ({}), { name: KEY, version: 1 });
   return { store, useStoreLoaded };
 }
