@@ -255,30 +255,30 @@ try {
     console.log(`  ratio ${LABEL[transport].trim()} / page fetch: ${spread(ratios)}`);
   }
 
-  // What one chunk event costs the web process alone: the same script the host
-  // evaluates for a 3.2 KiB piece, evaluated in the page without any host.
+  // What one chunk event costs the web process alone, in the page without any host: as the
+  // host delivers it (JSON text for the page's event function) and as a script of its own.
+  // The event is one nobody listens to, so that only the delivery is counted.
   const pageCost = await app.executeAsync(`
     const bytes = Array.from({ length: 3277 }, (_, i) => (i * 131) % 256);
     const chunk = JSON.stringify(bytes);
     const rounds = 2000;
-    // Distinct sources, so no evaluation is served from a cache.
-    const scripts = Array.from({ length: rounds }, (_, i) =>
-      'window.__KIVOAPI_EVENT__("stream-response",{"request_id":' + (1e6 + i) + ',"chunk":' + chunk + '})');
+    // Distinct texts, so no script is served from a cache.
+    const payload = (i) => '{"request_id":' + (1e6 + i) + ',"chunk":' + chunk + '}';
+    const batches = Array.from({ length: rounds }, (_, i) => '[["bench-event",' + payload(i) + ']]');
     let started = performance.now();
-    for (const script of scripts) (0, eval)(script);
-    const literalUs = ((performance.now() - started) * 1000) / rounds;
-    // The same payload handed over as JSON text inside a string literal.
-    const quoted = Array.from({ length: rounds }, (_, i) =>
-      'window.__KIVOAPI_EVENT__("stream-response",JSON.parse(' +
-      JSON.stringify('{"request_id":' + (2e6 + i) + ',"chunk":' + chunk + '}') + '))');
+    for (const batch of batches) window.__KIVOAPI_EVENTS__(batch);
+    const jsonUs = ((performance.now() - started) * 1000) / rounds;
+    window.__benchEvent = () => {};
+    const scripts = Array.from({ length: rounds }, (_, i) =>
+      'window.__benchEvent("bench-event",' + payload(rounds + i) + ')');
     started = performance.now();
-    for (const script of quoted) (0, eval)(script);
-    const parsedUs = ((performance.now() - started) * 1000) / rounds;
-    done({ us: literalUs, parsedUs, scriptBytes: scripts[0].length });`);
+    for (const script of scripts) (0, eval)(script);
+    const scriptUs = ((performance.now() - started) * 1000) / rounds;
+    done({ jsonUs, scriptUs, bytes: batches[0].length });`);
   console.log(
-    `(c) evaluating one 3.2 KiB chunk event in the page alone: ${pageCost.us.toFixed(0)} µs ` +
-      `(${pageCost.scriptBytes} bytes of script); as JSON.parse of a string literal: ` +
-      `${pageCost.parsedUs.toFixed(0)} µs`,
+    `(c) one 3.2 KiB chunk event in the page alone (${pageCost.bytes} bytes): as the host ` +
+      `delivers it, JSON text ${pageCost.jsonUs.toFixed(0)} µs; as a script of its own ` +
+      `${pageCost.scriptUs.toFixed(0)} µs`,
   );
 
   const bulkRounds = 5;

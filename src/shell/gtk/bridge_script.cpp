@@ -19,17 +19,21 @@ constexpr const char* kScriptTail = R"JS();
     postMessage(JSON.stringify({ key: KEY, kind, name, args: args === undefined ? {} : args }));
   const listeners = new Map();
   let nextListener = 1;
-  Object.defineProperty(window, '__KIVOAPI_EVENT__', {
-    value: (event, payload) => {
-      const set = listeners.get(event);
-      if (!set) return;
-      for (const entry of [...set.values()]) {
-        try {
-          entry({ event, payload });
-        } catch (error) {
-          console.error('[Host] event handler failed', error);
-        }
+  const deliver = (event, payload) => {
+    const set = listeners.get(event);
+    if (!set) return;
+    for (const entry of [...set.values()]) {
+      try {
+        entry({ event, payload });
+      } catch (error) {
+        console.error('[Host] event handler failed', error);
       }
+    }
+  };
+  // The host hands over the events waiting together as JSON text: [[event, payload], ...].
+  Object.defineProperty(window, '__KIVOAPI_EVENTS__', {
+    value: (batch) => {
+      for (const [event, payload] of JSON.parse(batch)) deliver(event, payload);
     },
   });
   const host = {

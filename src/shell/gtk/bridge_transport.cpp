@@ -15,9 +15,13 @@ using bridge::Json;
 namespace {
 
 constexpr const char* kHandlerName = "kivoapi";
+// Events reach the page as JSON text for one fixed function rather than as a script of their
+// own: a script per event had its payload parsed and compiled as code, several times the cost
+// of parsing the same text as data.
+constexpr const char* kDeliverScript = "window.__KIVOAPI_EVENTS__(batch);";
 
-// Delivers events to one web view, one evaluate_javascript per main-loop turn
-// so a fast stream never holds the window for more than one event.
+// Delivers events to one web view, one batch per main-loop turn so a fast
+// stream never holds the window for long.
 class WebViewEventSink : public bridge::EventSink,
                          public std::enable_shared_from_this<WebViewEventSink> {
  public:
@@ -29,17 +33,17 @@ class WebViewEventSink : public bridge::EventSink,
   ~WebViewEventSink() override { g_weak_ref_clear(&view_); }
 
   void emit(std::string_view event, std::string payloadJson) override {
-    std::string script;
-    script.reserve(payloadJson.size() + event.size() + 40);
-    script += "window.__KIVOAPI_EVENT__(";
-    script += Json(std::string(event)).dump();
-    script += ',';
-    script += payloadJson;
-    script += ')';
+    std::string pair;
+    pair.reserve(payloadJson.size() + event.size() + 8);
+    pair += '[';
+    pair += Json(std::string(event)).dump();
+    pair += ',';
+    pair += payloadJson;
+    pair += ']';
     bool schedule = false;
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(script));
+      queue_.push_back(std::move(pair));
       if (!scheduled_) scheduled_ = schedule = true;
     }
     if (!schedule) return;
@@ -50,15 +54,15 @@ class WebViewEventSink : public bridge::EventSink,
   }
 
  private:
-  // Events waiting together go to the page in one evaluation (each still its
-  // own call, in order): the page pays a fixed cost per evaluation that
-  // dominates a stream of small chunks. The batch is capped so one turn of the
-  // page's loop stays short.
+  // Events waiting together go to the page in one call, as a JSON array of
+  // [event, payload] pairs handled in order: the page pays a fixed cost per
+  // call that dominates a stream of small chunks. The batch is capped so one
+  // turn of the page's loop stays short.
   static constexpr std::size_t kBatchBytes = 48 * 1024;
 
   static gboolean deliverOne(gpointer data) {
     auto& self = *static_cast<std::shared_ptr<WebViewEventSink>*>(data);
-    std::string script;
+    std::string batch;
     bool more = false;
     {
       std::lock_guard lock(self->mutex_);
@@ -66,23 +70,37 @@ class WebViewEventSink : public bridge::EventSink,
         self->scheduled_ = false;
         return G_SOURCE_REMOVE;
       }
-      script = std::move(self->queue_.front());
+      batch = '[' + std::move(self->queue_.front());
       self->queue_.pop_front();
-      while (!self->queue_.empty() && script.size() + self->queue_.front().size() < kBatchBytes) {
-        script += ';';
-        script += self->queue_.front();
+      while (!self->queue_.empty() && batch.size() + self->queue_.front().size() < kBatchBytes) {
+        batch += ',';
+        batch += self->queue_.front();
         self->queue_.pop_front();
       }
+      batch += ']';
       more = !self->queue_.empty();
       if (!more) self->scheduled_ = false;
     }
     auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&self->view_));
     if (view) {
-      webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()),
-                                          nullptr, nullptr, nullptr, nullptr, nullptr);
+      deliver(view, batch);
       g_object_unref(view);
     }
     return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+  }
+
+  static void deliver(WebKitWebView* view, const std::string& batch) {
+    // Payloads are JSON the host wrote, so always UTF-8; a GVariant string must be.
+    if (!g_utf8_validate(batch.data(), static_cast<gssize>(batch.size()), nullptr)) {
+      std::cerr << "bridge events dropped: not UTF-8\n";
+      return;
+    }
+    GVariantDict args;
+    g_variant_dict_init(&args, nullptr);
+    g_variant_dict_insert_value(&args, "batch", g_variant_new_string(batch.c_str()));
+    webkit_web_view_call_async_javascript_function(view, kDeliverScript, -1,
+                                                   g_variant_dict_end(&args), nullptr, nullptr,
+                                                   nullptr, nullptr, nullptr);
   }
 
   std::mutex mutex_;
