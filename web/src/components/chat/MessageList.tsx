@@ -7,6 +7,7 @@ import {
   MESSAGE_WINDOW_SIZE,
   pagedWindowStart,
 } from '../../utils/message-window';
+import { blockWindowRootProps } from '../markdown/block-window';
 import { isPreview } from './display-list';
 import { InterruptedNote, MessageBoundary } from './MessageBoundary';
 import { MessageItem, type MessageActions } from './MessageItem';
@@ -149,6 +150,7 @@ export const MessageList = forwardRef<MessageListHandle, Props>(function Message
       ref={scrollRef}
       className={styles.messages}
       data-testid="message-list"
+      {...blockWindowRootProps}
       onScroll={onScroll}
       onTouchStart={() => {
         autoScroll.current = false;

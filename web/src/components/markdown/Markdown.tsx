@@ -4,9 +4,11 @@ import { prepareMarkdown, splitTopLevelBlocks } from '../../utils/markdown-text'
 import { Spinner } from '../ui/Spinner';
 import { FoldableCode } from './FoldableCode';
 import { LongText, PLAIN_TEXT_FROM } from './LongText';
+import { WINDOWED_FROM_BLOCKS } from './block-window';
 import { markdownRenderer } from './markdown-render';
 import { linkKind } from './media-links';
 import { PreCode } from './PreCode';
+import { WindowedBlock } from './WindowedBlock';
 
 const components: Partial<Components> = {
   pre: ({ children }) => <PreCode>{children}</PreCode>,
@@ -82,6 +84,25 @@ function MarkdownBlocks({ content, streaming }: { content: string; streaming?: b
   const text = useMemo(() => prepareMarkdown(content), [content]);
   if (!streaming && CROSS_BLOCK_DEFINITION.test(text)) return <MarkdownBlock text={text} />;
   const blocks = splitTopLevelBlocks(text);
+  if (blocks.length >= WINDOWED_FROM_BLOCKS) {
+    // Opened, a chat shows the end of its last message; a streaming one draws every block as
+    // it grows. Anything else the list reports within a frame.
+    const drawnFirst = (index: number) =>
+      streaming === true || index < 8 || index >= blocks.length - 16;
+    return (
+      <>
+        {blocks.map((block, index) => (
+          <WindowedBlock
+            key={index}
+            Block={MarkdownBlock}
+            text={block}
+            growing={streaming && index === blocks.length - 1}
+            initiallyShown={drawnFirst(index)}
+          />
+        ))}
+      </>
+    );
+  }
   return (
     <>
       {blocks.map((block, index) => (
