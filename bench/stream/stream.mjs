@@ -4,7 +4,8 @@
 //      second, each carrying its send time; the page notes when each arrives;
 //  (b) throughput: a 10 MB body written in 4 KiB pieces, read whole;
 //  (d) the web process's private memory at rest and, after 50 MB more through stream_fetch,
-//      every 5 s for a minute.
+//      every 5 s for a minute;
+//  (c) last: one chunk event's cost in the page alone, as delivered and as a script.
 // The program runs in the compositing mode users run.
 // Both with the byte arrays of the command's contract and with the Base64 chunks the page's own
 // transport asks for. Run by hand (the program must be built):
@@ -255,9 +256,20 @@ try {
     console.log(`  ratio ${LABEL[transport].trim()} / page fetch: ${spread(ratios)}`);
   }
 
+  const bulkRounds = 5;
+  for (let round = 0; round < bulkRounds; round++) {
+    const result = await throughput(app, 'host64', `${base}/blob`);
+    if (result.error) throw new Error(`host64: ${result.error}`);
+  }
+  console.log(
+    `(d) web process private memory, MiB: at rest ${restingMemory.toFixed(0)}; after ` +
+      `${(bulkRounds * BLOB_BYTES) / 1048576} MB more through stream_fetch: ` +
+      (await sampleWebMemory(dataDir, 60)),
+  );
   // What one chunk event costs the web process alone, in the page without any host: as the
   // host delivers it (JSON text for the page's event function) and as a script of its own.
-  // The event is one nobody listens to, so that only the delivery is counted.
+  // The event is one nobody listens to, so that only the delivery is counted. It runs last:
+  // its 4,000 payloads held at once leave the web process about 100 MiB larger.
   const pageCost = await app.executeAsync(`
     const bytes = Array.from({ length: 3277 }, (_, i) => (i * 131) % 256);
     const chunk = JSON.stringify(bytes);
@@ -279,17 +291,6 @@ try {
     `(c) one 3.2 KiB chunk event in the page alone (${pageCost.bytes} bytes): as the host ` +
       `delivers it, JSON text ${pageCost.jsonUs.toFixed(0)} µs; as a script of its own ` +
       `${pageCost.scriptUs.toFixed(0)} µs`,
-  );
-
-  const bulkRounds = 5;
-  for (let round = 0; round < bulkRounds; round++) {
-    const result = await throughput(app, 'host64', `${base}/blob`);
-    if (result.error) throw new Error(`host64: ${result.error}`);
-  }
-  console.log(
-    `(d) web process private memory, MiB: at rest ${restingMemory.toFixed(0)}; after ` +
-      `${(bulkRounds * BLOB_BYTES) / 1048576} MB more through stream_fetch: ` +
-      (await sampleWebMemory(dataDir, 60)),
   );
 } finally {
   await app?.close().catch(() => {});

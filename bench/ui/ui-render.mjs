@@ -215,10 +215,12 @@ async function main() {
     const longest = gaps.indexOf(Math.max(...gaps));
     const longestAt = ((frames[longest] - frames[0]) / 1000).toFixed(1);
     const dropped = gaps.reduce((sum, gap) => sum + Math.max(0, Math.round(gap / FRAME_MS) - 1), 0);
-    const answerChars = await app.execute(
-      'return document.querySelector("[data-testid=message][data-role=assistant] .markdown-body")?.textContent.length ?? 0',
+    // A long answer keeps only the blocks near the view drawn: its blocks are counted, drawn and
+    // in all.
+    const answer = await app.execute(
+      `const blocks = [...document.querySelectorAll("[data-testid=message][data-role=assistant] .md-block")];
+       return { blocks: blocks.length, drawn: blocks.filter((b) => b.childElementCount > 0).length };`,
     );
-
     console.log(`idle: ${idleFrames} frames in 2 s`);
     console.log(`stored history: ${(bytes / 1e6).toFixed(1)} MB (2 sessions × 2,000 messages)`);
     console.log(`load during the rounds (1-minute average): ${spread(loads, 2)}`);
@@ -230,7 +232,7 @@ async function main() {
       console.log(`  ratio program / Chromium, round by round: open ${spread(ratio(opens, runs.chromium.opens), 2)}, switch ${spread(ratio(switches, runs.chromium.switches), 2)}`);
     }
     console.log(
-      `stream ${answerChars} rendered characters in ${(streamMs / 1000).toFixed(1)} s: ${frames.length} frames, ` +
+      `stream an answer of ${answer.blocks} blocks (${answer.drawn} drawn at the end) in ${(streamMs / 1000).toFixed(1)} s: ${frames.length} frames, ` +
         `${dropped} dropped (${((100 * dropped) / (frames.length + dropped)).toFixed(1)} %), ` +
         `longest gap ${Math.max(...gaps).toFixed(0)} ms (at ${longestAt} s), 99th percentile gap ${[...gaps].sort((a, b) => a - b)[Math.floor(gaps.length * 0.99)].toFixed(0)} ms`,
     );
