@@ -1,5 +1,5 @@
 import type { Components } from 'hast-util-to-jsx-runtime';
-import { memo, useMemo, useState, type MouseEventHandler } from 'react';
+import { memo, useCallback, useMemo, useRef, useState, type MouseEventHandler } from 'react';
 import { prepareMarkdown, splitTopLevelBlocks } from '../../utils/markdown-text';
 import { Spinner } from '../ui/Spinner';
 import { FoldableCode } from './FoldableCode';
@@ -8,7 +8,7 @@ import { WINDOWED_FROM_BLOCKS } from './block-window';
 import { markdownRenderer } from './markdown-render';
 import { linkKind } from './media-links';
 import { PreCode } from './PreCode';
-import { WindowedBlock } from './WindowedBlock';
+import { BlockSlot } from './BlockSlot';
 
 const components: Partial<Components> = {
   pre: ({ children }) => <PreCode>{children}</PreCode>,
@@ -83,32 +83,36 @@ export const MarkdownContent = memo(function MarkdownContent({
 function MarkdownBlocks({ content, streaming }: { content: string; streaming?: boolean }) {
   const text = useMemo(() => prepareMarkdown(content), [content]);
   if (!streaming && CROSS_BLOCK_DEFINITION.test(text)) return <MarkdownBlock text={text} />;
-  const blocks = splitTopLevelBlocks(text);
-  if (blocks.length >= WINDOWED_FROM_BLOCKS) {
-    // Opened, a chat shows the end of its last message; a streaming one draws every block as
-    // it grows. Anything else the list reports within a frame.
-    const drawnFirst = (index: number) =>
-      streaming === true || index < 8 || index >= blocks.length - 16;
-    return (
-      <>
-        {blocks.map((block, index) => (
-          <WindowedBlock
-            key={index}
-            Block={MarkdownBlock}
-            text={block}
-            growing={streaming && index === blocks.length - 1}
-            initiallyShown={drawnFirst(index)}
-          />
-        ))}
-      </>
-    );
-  }
+  return <BlockList blocks={splitTopLevelBlocks(text)} streaming={streaming} />;
+}
+
+function BlockList({ blocks, streaming }: { blocks: string[]; streaming?: boolean }) {
+  const windowed = blocks.length >= WINDOWED_FROM_BLOCKS;
+  // Whether each block of a long message is drawn, as it last said. Read only for a block's
+  // first render, so its changes need no render of their own.
+  const drawn = useRef<boolean[]>([]);
+  const onShownChange = useCallback((index: number, shown: boolean) => {
+    drawn.current[index] = shown;
+  }, []);
+  // Opened, a chat shows the end of its last message. A block an answer adds while it streams
+  // starts as the one before it: below a view that stays where the user reads, it is never
+  // drawn. Anything else the list reports within a frame.
+  const drawnFirst = (index: number) =>
+    streaming ? (drawn.current[index - 1] ?? true) : index < 8 || index >= blocks.length - 16;
   return (
     <>
+      {/* eslint-disable-next-line react-hooks/refs -- see `drawn` */}
       {blocks.map((block, index) => (
-        <div className="md-block" key={index}>
-          <MarkdownBlock text={block} growing={streaming && index === blocks.length - 1} />
-        </div>
+        <BlockSlot
+          key={index}
+          index={index}
+          windowed={windowed}
+          Block={MarkdownBlock}
+          text={block}
+          growing={streaming && index === blocks.length - 1}
+          initiallyShown={drawnFirst(index)}
+          onShownChange={onShownChange}
+        />
       ))}
     </>
   );

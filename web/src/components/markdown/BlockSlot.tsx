@@ -7,31 +7,40 @@ interface BlockProps {
 }
 
 interface Props extends BlockProps {
+  index: number;
+  /** Whether the block belongs to a message long enough to keep only what is near the view. */
+  windowed: boolean;
   /** Draws the block's Markdown. */
   Block: ComponentType<BlockProps>;
   /** Drawn before the list has said whether the block is near the view. */
   initiallyShown: boolean;
+  onShownChange(index: number, shown: boolean): void;
 }
 
 /**
- * One block of a long message: its Markdown while it is near the visible part of the list,
- * an empty box of its last height otherwise (the list keeps the view in place when a box above
- * it turns out taller or shorter once drawn).
+ * One block of a message: its Markdown, or, in a long message and away from the visible part
+ * of the list, an empty box of its last height (the list keeps the view in place when a box
+ * above it turns out taller or shorter once drawn). A message that grows long while it streams
+ * keeps its blocks' elements: only whether they are watched changes.
  */
-export const WindowedBlock = memo(function WindowedBlock({
+export const BlockSlot = memo(function BlockSlot({
+  index,
+  windowed,
   text,
   growing,
   Block,
   initiallyShown,
+  onShownChange,
 }: Props) {
   const ref = useRef<HTMLDivElement>(null);
   const latestText = useRef(text);
   latestText.current = text;
-  const [shown, setShown] = useState(initiallyShown);
+  const [shown, setShown] = useState(initiallyShown || !windowed);
   // The height the block had when it was last drawn, for the text it had then.
   const drawn = useRef<{ text: string; height: number } | undefined>(undefined);
 
   useEffect(() => {
+    if (!windowed) return;
     const element = ref.current;
     const visibility = element ? blockVisibility(element) : undefined;
     if (!element || !visibility) {
@@ -46,11 +55,15 @@ export const WindowedBlock = memo(function WindowedBlock({
         setShown(false);
       }
     });
-  }, []);
+  }, [windowed]);
 
-  if (shown) {
+  useEffect(() => {
+    if (windowed) onShownChange(index, shown);
+  }, [windowed, index, shown, onShownChange]);
+
+  if (shown || !windowed) {
     return (
-      <div className="md-block md-block-windowed" ref={ref}>
+      <div className={windowed ? 'md-block md-block-windowed' : 'md-block'} ref={ref}>
         <Block text={text} growing={growing} />
       </div>
     );

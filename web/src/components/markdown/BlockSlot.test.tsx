@@ -126,6 +126,39 @@ describe('a long message in a scrolling list', () => {
     expect(drawn()).toBe(60);
   });
 
+  it('keeps the elements of a streaming answer that grows long enough to be windowed', () => {
+    const list = (count: number) => (
+      <div data-block-window-root="">
+        <Markdown content={paragraphs(count)} streaming />
+      </div>
+    );
+    const { container, rerender } = render(list(39));
+    const firstParagraph = container.querySelector('.md-block p');
+    expect(FakeObserver.last?.targets.size ?? 0).toBe(0);
+    rerender(list(41));
+    expect(container.querySelector('.md-block p')).toBe(firstParagraph);
+    expect(FakeObserver.last?.targets.size).toBe(41);
+  });
+
+  it('starts a block a streaming answer adds as the one before it, drawn or a box', () => {
+    const list = (count: number) => (
+      <div data-block-window-root="">
+        <Markdown content={paragraphs(count)} streaming />
+      </div>
+    );
+    const { container, rerender } = render(list(45));
+    const blocks = () => [...container.querySelectorAll<HTMLElement>('.md-block')];
+    // The view stays where the user reads; the tail is far below it.
+    FakeObserver.last!.report(blocks()[44], false, 30);
+    rerender(list(46));
+    expect(blocks()[45].childElementCount).toBe(0);
+
+    // Scrolled down to the end, the next block is drawn as it comes.
+    FakeObserver.last!.report(blocks()[45], true);
+    rerender(list(47));
+    expect(blocks()[46].textContent).toBe('Paragraph 46 of the answer.');
+  });
+
   it('keeps the view in place when a block that starts above it changes height', async () => {
     const { blocks, container } = renderMessage(paragraphs(60));
     const list = container.querySelector<HTMLElement>('[data-testid=list]')!;
