@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startEnvironment } from './harness.mjs';
-import { connectAccount, count, SLOW, waitChatScreen } from './page-actions.mjs';
+import { connectAccount, sendAndWaitForAnswer, SLOW, waitChatScreen } from './page-actions.mjs';
 
 // The blocks of the last answer, drawn or standing in as empty boxes.
 const BLOCKS = `
@@ -36,14 +36,8 @@ describe('a long answer in the chat', () => {
     app = await env.launch(env.newDataDir());
     await waitChatScreen(app);
     await connectAccount(app);
-    await app.type('[data-testid="chat-input"]', 'long markdown please');
-    await app.click('[data-testid="chat-send"]');
-    await app.waitFor(
-      async () =>
-        (await count(app, '[data-testid="message"][data-role="assistant"]')) === 1 &&
-        (await count(app, '[data-testid="message"][data-streaming]')) === 0,
-      { what: 'the answer to finish', timeout: 120000, interval: 250 },
-    );
+    // About 20,000 characters at the simulator's pace: half a minute.
+    await sendAndWaitForAnswer(app, 'long markdown please', 120000);
   });
   after(async () => {
     await app?.close();

@@ -121,7 +121,7 @@ export async function connectAccount(app) {
   await waitCount(app, '[data-testid="account-badge"]', 1, 'the account to connect', SLOW);
 }
 
-export async function sendAndWaitForAnswer(app, text) {
+export async function sendAndWaitForAnswer(app, text, timeout = SLOW) {
   const answers = await count(app, '[data-testid="message"][data-role="assistant"]');
   await app.type('[data-testid="chat-input"]', text);
   await app.click('[data-testid="chat-send"]');
@@ -129,7 +129,7 @@ export async function sendAndWaitForAnswer(app, text) {
     async () =>
       (await count(app, '[data-testid="message"][data-role="assistant"]')) === answers + 1 &&
       (await count(app, '[data-testid="message"][data-streaming]')) === 0,
-    { what: `the answer to "${text}"`, timeout: SLOW },
+    { what: `the answer to "${text}"`, timeout },
   );
 }
 

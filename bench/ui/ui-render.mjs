@@ -13,7 +13,7 @@ import { createServer } from 'node:http';
 import { loadavg } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import { ROOT, freePort, startEnvironment } from '../../e2e/harness.mjs';
-import { count } from '../../e2e/page-actions.mjs';
+import { count, sendAndWaitForAnswer } from '../../e2e/page-actions.mjs';
 import { Session } from '../../e2e/webdriver.mjs';
 import { privateMiB, sampleWebMemory, webProcesses } from '../process-memory.mjs';
 
@@ -201,14 +201,7 @@ async function main() {
     const idleFrames = (await app.execute(STOP_FRAME_MONITOR)).length;
     await app.execute(START_FRAME_MONITOR);
     const started = Date.now();
-    await app.type('[data-testid="chat-input"]', 'long markdown please');
-    await app.click('[data-testid="chat-send"]');
-    await app.waitFor(
-      async () =>
-        (await count(app, '[data-testid="message"][data-role="assistant"]')) === 1 &&
-        (await count(app, '[data-testid="message"][data-streaming]')) === 0,
-      { what: 'the answer to finish', timeout: 180000, interval: 250 },
-    );
+    await sendAndWaitForAnswer(app, 'long markdown please', 180000);
     const frames = await app.execute(STOP_FRAME_MONITOR);
     const streamMs = Date.now() - started;
     const gaps = frames.slice(1).map((t, i) => t - frames[i]);

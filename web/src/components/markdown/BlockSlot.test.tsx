@@ -49,6 +49,13 @@ class FakeResizeObserver {
 const paragraphs = (count: number) =>
   Array.from({ length: count }, (_, i) => `Paragraph ${i} of the answer.`).join('\n\n');
 
+// A streaming answer of `count` paragraphs in a scrolling list.
+const streamingList = (count: number) => (
+  <div data-block-window-root="">
+    <Markdown content={paragraphs(count)} streaming />
+  </div>
+);
+
 function renderMessage(content: string, { inList = true, streaming = false } = {}) {
   const message = <Markdown content={content} streaming={streaming} />;
   const { container } = render(
@@ -127,35 +134,25 @@ describe('a long message in a scrolling list', () => {
   });
 
   it('keeps the elements of a streaming answer that grows long enough to be windowed', () => {
-    const list = (count: number) => (
-      <div data-block-window-root="">
-        <Markdown content={paragraphs(count)} streaming />
-      </div>
-    );
-    const { container, rerender } = render(list(39));
+    const { container, rerender } = render(streamingList(39));
     const firstParagraph = container.querySelector('.md-block p');
     expect(FakeObserver.last?.targets.size ?? 0).toBe(0);
-    rerender(list(41));
+    rerender(streamingList(41));
     expect(container.querySelector('.md-block p')).toBe(firstParagraph);
     expect(FakeObserver.last?.targets.size).toBe(41);
   });
 
   it('starts a block a streaming answer adds as the one before it, drawn or a box', () => {
-    const list = (count: number) => (
-      <div data-block-window-root="">
-        <Markdown content={paragraphs(count)} streaming />
-      </div>
-    );
-    const { container, rerender } = render(list(45));
+    const { container, rerender } = render(streamingList(45));
     const blocks = () => [...container.querySelectorAll<HTMLElement>('.md-block')];
     // The view stays where the user reads; the tail is far below it.
     FakeObserver.last!.report(blocks()[44], false, 30);
-    rerender(list(46));
+    rerender(streamingList(46));
     expect(blocks()[45].childElementCount).toBe(0);
 
     // Scrolled down to the end, the next block is drawn as it comes.
     FakeObserver.last!.report(blocks()[45], true);
-    rerender(list(47));
+    rerender(streamingList(47));
     expect(blocks()[46].textContent).toBe('Paragraph 46 of the answer.');
   });
 
