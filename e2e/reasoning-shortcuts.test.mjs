@@ -117,6 +117,8 @@ describe('reasoning, shortcuts and the welcome', () => {
     await shot(app, 'reasoning-vi-dark');
 
     await app.setWindowRect({ width: 560, height: 720 });
+    // The narrow layout moves the chat to the left; a click before it settles can miss.
+    await waitCount(app, '[data-testid="sidebar"]', 0, 'the sidebar to fold away');
     await app.click('[data-testid="reasoning-toggle"]');
     await waitCount(app, '[data-testid="reasoning-text"]', 1, 'the reasoning text');
     await shot(app, 'reasoning-vi-dark-narrow');
