@@ -104,6 +104,9 @@ node --test --test-concurrency=1 --test-reporter=spec --test-reporter-destinatio
   --test-reporter=tap --test-reporter-destination="$out/e2e.tap" e2e/ >"$out/e2e.log" 2>&1
 e2e_status=$?
 grep -vE '^\s*$' "$out/e2e.log" | tail -40
+if ((e2e_status != 0)) && [[ -s "$out/e2e.tap" ]]; then
+  node tools/e2e-failures.mjs "$out/e2e.tap" "$out/e2e.log"
+fi
 ep="$(grep -E '^# pass ' "$out/e2e.tap" | awk '{print $3}')"
 ef="$(grep -E '^# fail ' "$out/e2e.tap" | awk '{print $3}')"
 es="$(grep -E '^# skipped ' "$out/e2e.tap" | awk '{print $3}')"
