@@ -1,6 +1,7 @@
 // The real program killed (SIGKILL) in the middle of work and started again on the same data
 // folder: a chat deleted a moment before stays deleted, and an answer cut off mid-stream is
-// shown finished and interrupted, with its text and a Retry.
+// shown finished and interrupted, with its text and a Retry. When only the page's own web
+// process is killed, the program stays and brings its page back by itself.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
@@ -10,9 +11,11 @@ import {
   chatListTopics,
   connectAccount,
   count,
+  renameSession,
   shot,
   SLOW,
   waitChatScreen,
+  xdotool,
 } from './page-actions.mjs';
 
 const CHAT_KEY = 'chat-marlo-store';
@@ -29,6 +32,23 @@ function programPids(dataDir) {
       continue;
     }
     if (args[0]?.endsWith('kivoapi-chat') && args.includes(dataDir)) pids.push(Number(entry));
+  }
+  return pids;
+}
+
+/** The web processes the program `pid` started: its page's, and a preview's if one is open. */
+function webProcessesOf(pid) {
+  const pids = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const name = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
+      if (parent === pid && name.endsWith('WebKitWebProcess')) pids.push(Number(entry));
+    } catch {
+      // gone meanwhile
+    }
   }
   return pids;
 }
@@ -233,6 +253,69 @@ describe('after the program is killed', () => {
     } catch (error) {
       await shot(app, `crash-recovery-stream-${Date.now()}`).catch(() => {});
       throw error;
+    } finally {
+      await app.close().catch(() => {});
+    }
+  });
+
+  it("the page's own process killed mid-stream: the program stays and loads its page again", async () => {
+    const dataDir = env.newDataDir();
+    let app = await env.launch(dataDir);
+    const topic = 'Survives its page';
+    try {
+      await waitChatScreen(app);
+      await connectAccount(app);
+      await renameSession(app, topic);
+      const [program] = programPids(dataDir);
+      const window = xdotool(env, 'search', '--onlyvisible', '--pid', String(program))
+        .split('\n')
+        .find((id) => id && xdotool(env, 'getwindowname', id).endsWith('KivoAPI Chat'));
+      assert.ok(window, 'the main window');
+      const title = () => xdotool(env, 'getwindowname', window);
+      await app.waitFor(async () => title() === `${topic} — KivoAPI Chat`, {
+        what: 'the chat named in the window title',
+      });
+
+      await app.type('[data-testid="chat-input"]', 'a long answer please');
+      await app.click('[data-testid="chat-send"]');
+      let partial = '';
+      await app.waitFor(
+        async () => {
+          const chat = await storedChat(app);
+          const reply = chat?.sessions[chat.currentSessionIndex].messages.at(-1);
+          if (reply?.role !== 'assistant' || !reply.streaming) return false;
+          partial = typeof reply.content === 'string' ? reply.content : '';
+          return partial.length > 80;
+        },
+        { what: 'the stored part of a streaming answer', timeout: SLOW, interval: 100 },
+      );
+      // Only a page that starts again names the window anew.
+      xdotool(env, 'set_window', '--name', 'page gone', window);
+      const killed = webProcessesOf(program);
+      assert.equal(killed.length, 1, "one web process, the page's");
+      process.kill(killed[0], 'SIGKILL');
+
+      for (let i = 0; i < 150 && title() !== `${topic} — KivoAPI Chat`; i++) await sleep(100);
+      assert.equal(title(), `${topic} — KivoAPI Chat`, 'the page came back and named the window');
+      assert.deepEqual(programPids(dataDir), [program], 'the program still runs');
+      const now = webProcessesOf(program);
+      assert.equal(now.length, 1, 'a new web process');
+      assert.notEqual(now[0], killed[0]);
+
+      // WebDriver gives up a session whose page crashed: look at what the page kept through
+      // the program started again.
+      await killProgram(app);
+      app = await env.launch(dataDir);
+      await waitChatScreen(app);
+      await app.waitFor(
+        async () => (await count(app, '[data-testid="message-interrupted"]')) === 1,
+        { what: 'the interrupted note', timeout: SLOW },
+      );
+      const chat = await storedChat(app);
+      assert.equal(chat.sessions[chat.currentSessionIndex].topic, topic);
+      const reply = chat.sessions[chat.currentSessionIndex].messages.at(-1);
+      assert.equal(reply.interrupted, true);
+      assert.ok(reply.content.startsWith(partial.slice(0, 80)), 'the text that had arrived stays');
     } finally {
       await app.close().catch(() => {});
     }

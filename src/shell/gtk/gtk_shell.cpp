@@ -19,6 +19,7 @@
 #include "shell/gtk/preview_windows.h"
 #include "shell/gtk/scheme_handler.h"
 #include "shell/navigation_rules.h"
+#include "shell/page_restarts.h"
 #include "shell/window_state.h"
 
 namespace kivo::shell {
@@ -42,6 +43,8 @@ struct Shell {
   bool screenshotTaken = false;
   bool closing = false;
   guint closeTimer = 0;
+  PageRestarts pageRestarts;
+  guint pageReloadTimer = 0;
 
   // Remembers the window's current placement (only while it is shown normally,
   // so a maximized window comes back to its previous size).
@@ -163,6 +166,41 @@ void onDestroy(GtkWidget*, gpointer data) {
   // Previews go with the chat; a busy one would outlive the program otherwise.
   shell->previews->closeAll();
   gtk_main_quit();
+}
+
+gboolean onPageReloadDue(gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  shell->pageReloadTimer = 0;
+  if (shell->view && !shell->closing) webkit_web_view_load_uri(shell->view, kStartUri);
+  return G_SOURCE_REMOVE;
+}
+
+const char* terminationText(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "went past its memory limit";
+    default:
+      return "was ended";
+  }
+}
+
+// Everything the page shows comes back from its own storage, as after a restart of the
+// program; an answer that was streaming is shown interrupted, with its text so far.
+void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  if (shell->closing) {
+    finishClose(shell);
+    return;
+  }
+  const auto wait = shell->pageRestarts.afterEnd(PageRestarts::Clock::now());
+  std::cerr << "the page's process " << terminationText(reason) << "; loading the page again"
+            << (wait.count() > 0 ? " in " + std::to_string(wait.count() / 1000) + " s" : "")
+            << '\n';
+  if (shell->pageReloadTimer != 0) g_source_remove(shell->pageReloadTimer);
+  shell->pageReloadTimer = g_timeout_add(static_cast<guint>(wait.count()), onPageReloadDue, shell);
 }
 
 WebKitWebView* onAutomationCreateView(WebKitAutomationSession*, gpointer data) {
@@ -345,6 +383,8 @@ int runGtkShell(ShellSetup setup) {
   g_signal_connect(shell.view, "create", G_CALLBACK(onCreateWebView), &shell);
   g_signal_connect(shell.view, "close", G_CALLBACK(onViewClose), &shell);
   g_signal_connect(shell.view, "load-changed", G_CALLBACK(onLoadChanged), &shell);
+  g_signal_connect(shell.view, "web-process-terminated", G_CALLBACK(onWebProcessTerminated),
+                   &shell);
   g_signal_connect(shell.window, "delete-event", G_CALLBACK(onDelete), &shell);
   g_signal_connect(shell.window, "destroy", G_CALLBACK(onDestroy), &shell);
 
@@ -354,6 +394,7 @@ int runGtkShell(ShellSetup setup) {
   gtk_main();
 
   if (shell.closeTimer != 0) g_source_remove(shell.closeTimer);
+  if (shell.pageReloadTimer != 0) g_source_remove(shell.pageReloadTimer);
   shell.view = nullptr;
   g_object_unref(shell.context);
   return shell.exitStatus;
