@@ -7,6 +7,8 @@
 // build when chromedriver is installed. After the streamed answer the web process's private
 // memory is sampled every 5 s for two minutes, beside its idle figure.
 // Run by hand after a build:  node bench/ui/ui-render.mjs [rounds]
+// To weigh an engine option, hand the program variables:
+//   KIVO_BENCH_PROGRAM_ENV="JSC_useGenerationalGC=1" node bench/ui/ui-render.mjs 3
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -149,9 +151,22 @@ async function startChromium() {
   };
 }
 
+/** KIVO_BENCH_PROGRAM_ENV="NAME=value,…": variables for the program, to weigh an engine option. */
+function extraProgramEnv() {
+  const spec = process.env.KIVO_BENCH_PROGRAM_ENV ?? '';
+  return Object.fromEntries(
+    spec
+      .split(',')
+      .filter(Boolean)
+      .map((pair) => [pair.slice(0, pair.indexOf('=')), pair.slice(pair.indexOf('=') + 1)]),
+  );
+}
+
 async function main() {
   // The compositing mode of a user's start, which automation would otherwise change.
-  const env = await startEnvironment({ env: { KIVOAPI_USER_COMPOSITING: '1' } });
+  const env = await startEnvironment({
+    env: { KIVOAPI_USER_COMPOSITING: '1', ...extraProgramEnv() },
+  });
   try {
     const dataDir = env.newDataDir();
     let app = await env.launch(dataDir);
