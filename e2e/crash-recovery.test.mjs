@@ -67,6 +67,24 @@ async function storedChat(app) {
   return value ? JSON.parse(value).state : null;
 }
 
+/** Asks for a long answer and gives back its text once more than 80 characters are stored. */
+async function askForLongAnswer(app) {
+  await app.type('[data-testid="chat-input"]', 'a long answer please');
+  await app.click('[data-testid="chat-send"]');
+  let partial = '';
+  await app.waitFor(
+    async () => {
+      const chat = await storedChat(app);
+      const reply = chat?.sessions[chat.currentSessionIndex].messages.at(-1);
+      if (reply?.role !== 'assistant' || !reply.streaming) return false;
+      partial = typeof reply.content === 'string' ? reply.content : '';
+      return partial.length > 80;
+    },
+    { what: 'the stored part of a streaming answer', timeout: SLOW, interval: 100 },
+  );
+  return partial;
+}
+
 /** Puts one chat with an exchange into the chat store and the backup, as an earlier run left them. */
 const SEED = `
   const [state, backup] = arguments;
@@ -193,19 +211,7 @@ describe('after the program is killed', () => {
     try {
       await waitChatScreen(app);
       await connectAccount(app);
-      await app.type('[data-testid="chat-input"]', 'a long answer please');
-      await app.click('[data-testid="chat-send"]');
-      let partial = '';
-      await app.waitFor(
-        async () => {
-          const chat = await storedChat(app);
-          const reply = chat?.sessions[chat.currentSessionIndex].messages.at(-1);
-          if (reply?.role !== 'assistant' || !reply.streaming) return false;
-          partial = typeof reply.content === 'string' ? reply.content : '';
-          return partial.length > 80;
-        },
-        { what: 'the stored part of a streaming answer', timeout: SLOW, interval: 100 },
-      );
+      const partial = await askForLongAnswer(app);
       await killProgram(app);
 
       app = await env.launch(dataDir);
@@ -276,19 +282,7 @@ describe('after the program is killed', () => {
         what: 'the chat named in the window title',
       });
 
-      await app.type('[data-testid="chat-input"]', 'a long answer please');
-      await app.click('[data-testid="chat-send"]');
-      let partial = '';
-      await app.waitFor(
-        async () => {
-          const chat = await storedChat(app);
-          const reply = chat?.sessions[chat.currentSessionIndex].messages.at(-1);
-          if (reply?.role !== 'assistant' || !reply.streaming) return false;
-          partial = typeof reply.content === 'string' ? reply.content : '';
-          return partial.length > 80;
-        },
-        { what: 'the stored part of a streaming answer', timeout: SLOW, interval: 100 },
-      );
+      const partial = await askForLongAnswer(app);
       // Only a page that starts again names the window anew.
       xdotool(env, 'set_window', '--name', 'page gone', window);
       const killed = webProcessesOf(program);
