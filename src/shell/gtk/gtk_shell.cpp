@@ -45,6 +45,7 @@ struct Shell {
   guint closeTimer = 0;
   PageRestarts pageRestarts;
   guint pageReloadTimer = 0;
+  WebKitUserScript* restartMark = nullptr;  // in place from a page's end to the next load
 
   // Remembers the window's current placement (only while it is shown normally,
   // so a maximized window comes back to its previous size).
@@ -168,10 +169,35 @@ void onDestroy(GtkWidget*, gpointer data) {
   gtk_main_quit();
 }
 
+// The page reads the mark when it starts, to tell the user why the window started over.
+constexpr const char* kRestartMarkScript = "window.__KIVOAPI_PAGE_RESTARTED__ = true;";
+
+void markPageRestart(Shell* shell) {
+  if (shell->restartMark || !shell->view) return;
+  const gchar* allow[] = {"kivoapi://localhost/*", nullptr};
+  shell->restartMark =
+      webkit_user_script_new(kRestartMarkScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(shell->view),
+                                         shell->restartMark);
+}
+
+void clearPageRestartMark(Shell* shell) {
+  if (!shell->restartMark) return;
+  if (shell->view)
+    webkit_user_content_manager_remove_script(webkit_web_view_get_user_content_manager(shell->view),
+                                              shell->restartMark);
+  webkit_user_script_unref(shell->restartMark);
+  shell->restartMark = nullptr;
+}
+
 gboolean onPageReloadDue(gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell->pageReloadTimer = 0;
-  if (shell->view && !shell->closing) webkit_web_view_load_uri(shell->view, kStartUri);
+  if (shell->view && !shell->closing) {
+    markPageRestart(shell);
+    webkit_web_view_load_uri(shell->view, kStartUri);
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -238,6 +264,8 @@ void onSnapshot(GObject* object, GAsyncResult* result, gpointer data) {
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
+  // Only the load after an end is marked; one the user or the page starts later is not.
+  if (event == WEBKIT_LOAD_FINISHED) clearPageRestartMark(shell);
   if (event != WEBKIT_LOAD_FINISHED || !shell->setup.options.screenshotPath ||
       shell->screenshotTaken)
     return;
@@ -396,6 +424,7 @@ int runGtkShell(ShellSetup setup) {
 
   if (shell.closeTimer != 0) g_source_remove(shell.closeTimer);
   if (shell.pageReloadTimer != 0) g_source_remove(shell.pageReloadTimer);
+  if (shell.restartMark) webkit_user_script_unref(shell.restartMark);
   shell.view = nullptr;
   g_object_unref(shell.context);
   return shell.exitStatus;

@@ -44,6 +44,14 @@ const browserConfig: HostConfig = {
   arch: 'unknown',
 };
 
+/**
+ * Whether the program loaded this page again because the page's process ended by itself;
+ * the host marks such a load before the page's scripts run.
+ */
+export function pageWasRestarted(): boolean {
+  return (window as { __KIVOAPI_PAGE_RESTARTED__?: unknown }).__KIVOAPI_PAGE_RESTARTED__ === true;
+}
+
 /** The host's configuration, or the built-in defaults in a plain browser. */
 export function hostConfig(): HostConfig {
   return bridge()?.config ?? browserConfig;

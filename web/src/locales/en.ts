@@ -1007,6 +1007,8 @@ const en = {
     ExportAll: 'Export all data',
     Dismiss: 'Dismiss',
     Interrupted: 'This answer was cut off when the program closed.',
+    PageRestarted:
+      'The window stopped unexpectedly and was opened again. Your chats are as they were last saved.',
     RenderFailed: 'This message cannot be displayed.',
     Retry: 'Retry',
   },

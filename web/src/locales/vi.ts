@@ -989,6 +989,8 @@ const vi: PartialLocaleType = {
     ExportAll: 'Xuất toàn bộ dữ liệu',
     Dismiss: 'Đóng',
     Interrupted: 'Câu trả lời này bị ngắt khi chương trình đóng.',
+    PageRestarted:
+      'Cửa sổ đã dừng đột ngột và được mở lại. Các cuộc trò chuyện vẫn như lần lưu gần nhất.',
     RenderFailed: 'Không thể hiển thị tin nhắn này.',
     Retry: 'Thử lại',
   },

@@ -71,3 +71,36 @@ describe('the notice of unreadable data', () => {
     expect(screen.queryByTestId('kept-aside-export')).toBeNull();
   });
 });
+
+describe('the notice of a page loaded again', () => {
+  const mark = window as { __KIVOAPI_PAGE_RESTARTED__?: unknown };
+  afterEach(() => {
+    delete mark.__KIVOAPI_PAGE_RESTARTED__;
+    useKeptAside.setState({ entries: [] });
+  });
+
+  it('shows only on a load the host marked, beside the notice of unreadable data', () => {
+    useKeptAside.setState({ entries: [{ source: 'chat-marlo-store', keptAt: 1 }] });
+    render(
+      <ErrorBoundary>
+        <div />
+      </ErrorBoundary>,
+    );
+    expect(screen.queryByTestId('page-restart-notice')).toBeNull();
+    cleanup();
+
+    mark.__KIVOAPI_PAGE_RESTARTED__ = true;
+    render(
+      <ErrorBoundary>
+        <div />
+      </ErrorBoundary>,
+    );
+    const notice = screen.getByTestId('page-restart-notice');
+    expect(notice.textContent).toMatch(/stopped unexpectedly and was opened again/);
+    // Both fit in one stack at the bottom instead of lying on top of each other.
+    expect(notice.parentElement).toBe(screen.getByTestId('kept-aside-notice').parentElement);
+    fireEvent.click(notice.querySelector('button')!);
+    expect(screen.queryByTestId('page-restart-notice')).toBeNull();
+    expect(screen.getByTestId('kept-aside-notice')).toBeTruthy();
+  });
+});

@@ -5,6 +5,7 @@ import { ConfirmHost } from '../ui/ConfirmHost';
 import { Toaster } from '../ui/Toaster';
 import { exportAllData } from './export-all-data';
 import { KeptAsideNotice } from './KeptAsideNotice';
+import { PageRestartNotice } from './PageRestartNotice';
 import { useChatStore } from '../../store';
 import styles from './frame.module.css';
 
@@ -43,7 +44,10 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
       return (
         <>
           {this.props.children}
-          <KeptAsideNotice />
+          <div className={styles.noticeStack}>
+            <PageRestartNotice />
+            <KeptAsideNotice />
+          </div>
         </>
       );
     }
@@ -69,7 +73,9 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
             {Locale.Settings.Danger.Clear.Title}
           </button>
         </div>
-        <KeptAsideNotice />
+        <div className={styles.noticeStack}>
+          <KeptAsideNotice />
+        </div>
         <ConfirmHost />
         <Toaster />
       </div>
