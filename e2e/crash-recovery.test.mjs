@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { readIndexedDb, startEnvironment } from './harness.mjs';
+import { childProcesses, readIndexedDb, startEnvironment } from './harness.mjs';
 import {
   chatListTopics,
   connectAccount,
@@ -38,19 +38,9 @@ function programPids(dataDir) {
 
 /** The web processes the program `pid` started: its page's, and a preview's if one is open. */
 function webProcessesOf(pid) {
-  const pids = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      const name = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0')[0];
-      if (parent === pid && name.endsWith('WebKitWebProcess')) pids.push(Number(entry));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return pids;
+  return childProcesses(pid)
+    .filter(({ args }) => args[0].endsWith('WebKitWebProcess'))
+    .map((child) => child.pid);
 }
 
 /** Kills the program as a crash or power cut would: no chance to write anything more. */

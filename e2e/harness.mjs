@@ -100,23 +100,32 @@ async function startDriver(env) {
   throw new Error('WebKitWebDriver did not start');
 }
 
-/** Pids of the running programs the driver started on `dataDir`. */
-function programsOn(driverPid, dataDir) {
-  const pids = [];
+/** The running processes whose parent is `parentPid`, each with its command line. */
+export function childProcesses(parentPid) {
+  const children = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      if (Number(fields[1]) !== driverPid || fields[0] === 'Z') continue;
+      if (Number(fields[1]) !== parentPid || fields[0] === 'Z') continue;
       const args = readFileSync(`/proc/${entry}/cmdline`, 'utf8').split('\0');
-      const at = args.indexOf('--data-dir');
-      if (at >= 0 && args[at + 1] === dataDir) pids.push(Number(entry));
+      children.push({ pid: Number(entry), args });
     } catch {
       // gone meanwhile
     }
   }
-  return pids;
+  return children;
+}
+
+/** Pids of the running programs the driver started on `dataDir`. */
+function programsOn(driverPid, dataDir) {
+  return childProcesses(driverPid)
+    .filter(({ args }) => {
+      const at = args.indexOf('--data-dir');
+      return at >= 0 && args[at + 1] === dataDir;
+    })
+    .map(({ pid }) => pid);
 }
 
 /** The program built with every provider on offer (`ninja kivoapi-chat-all-providers`). */
