@@ -1,6 +1,9 @@
 // Memory of the program's web processes, read from /proc, for the benchmarks that follow
 // what a page leaves behind.
 import { readFileSync, readdirSync } from 'node:fs';
+import { privateMiB } from '../e2e/harness.mjs';
+
+export { privateMiB };
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -28,20 +31,6 @@ export function webProcesses(dataDir) {
   return [...commands]
     .filter(([pid, args]) => isUnder(pid) && /WebKitWebProcess/.test(args[0]))
     .map(([pid]) => pid);
-}
-
-/** Private (clean and dirty) memory of `pids`, in MiB. */
-export function privateMiB(pids) {
-  let kb = 0;
-  for (const pid of pids) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
-    } catch {
-      // gone
-    }
-  }
-  return kb / 1024;
 }
 
 /** The web processes' private memory every `everyS` seconds for `forS` seconds, as text. */

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { childProcesses, readIndexedDb, startEnvironment } from './harness.mjs';
+import { readIndexedDb, startEnvironment, webProcessesOf } from './harness.mjs';
 import {
   chatListTopics,
   connectAccount,
@@ -34,13 +34,6 @@ function programPids(dataDir) {
     if (args[0]?.endsWith('kivoapi-chat') && args.includes(dataDir)) pids.push(Number(entry));
   }
   return pids;
-}
-
-/** The web processes the program `pid` started: its page's, and a preview's if one is open. */
-function webProcessesOf(pid) {
-  return childProcesses(pid)
-    .filter(({ args }) => args[0].endsWith('WebKitWebProcess'))
-    .map((child) => child.pid);
 }
 
 /** Kills the program as a crash or power cut would: no chance to write anything more. */

@@ -118,6 +118,27 @@ export function childProcesses(parentPid) {
   return children;
 }
 
+/** The web processes the program `pid` started: its page's, and a preview's if one is open. */
+export function webProcessesOf(pid) {
+  return childProcesses(pid)
+    .filter(({ args }) => args[0].endsWith('WebKitWebProcess'))
+    .map((child) => child.pid);
+}
+
+/** Private (clean and dirty) memory of the processes `pids`, in MiB. */
+export function privateMiB(pids) {
+  let kb = 0;
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      for (const m of rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)) kb += Number(m[1]);
+    } catch {
+      // gone
+    }
+  }
+  return kb / 1024;
+}
+
 /** Pids of the running programs the driver started on `dataDir`. */
 function programsOn(driverPid, dataDir) {
   return childProcesses(driverPid)
@@ -190,6 +211,8 @@ export async function startEnvironment({ env = {}, simulatorArgs = [], app = APP
           )) === true,
         { what: 'the page to load', timeout: 20000 },
       );
+      /** The web processes of the program on this session. */
+      session.webProcesses = () => programsOn(driver.child.pid, dataDir).flatMap(webProcessesOf);
       const close = session.close.bind(session);
       session.close = async () => {
         sessions.delete(session);

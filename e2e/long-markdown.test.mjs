@@ -2,7 +2,8 @@
 // through it draws them again without moving what the user reads.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startEnvironment } from './harness.mjs';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { privateMiB, startEnvironment } from './harness.mjs';
 import { connectAccount, sendAndWaitForAnswer, SLOW, waitChatScreen } from './page-actions.mjs';
 
 // The blocks of the last answer, drawn or standing in as empty boxes.
@@ -31,17 +32,43 @@ const frames = (n) =>
 describe('a long answer in the chat', () => {
   let env;
   let app;
+  let restingMiB;
+  let afterAnswerMiB;
   before(async () => {
-    env = await startEnvironment();
+    // The compositing mode users run: automation's keeps layers in memory of its own.
+    env = await startEnvironment({ env: { KIVOAPI_USER_COMPOSITING: '1' } });
     app = await env.launch(env.newDataDir());
     await waitChatScreen(app);
     await connectAccount(app);
+    await sleep(3000);
+    restingMiB = privateMiB(app.webProcesses());
     // About 20,000 characters at the simulator's pace: half a minute.
     await sendAndWaitForAnswer(app, 'long markdown please', 120000);
+    afterAnswerMiB = privateMiB(app.webProcesses());
   });
   after(async () => {
     await app?.close();
     await env?.stop();
+  });
+
+  // The page's process grows by about as much as it held at rest while the answer streams and,
+  // left to itself, kept all but a few MiB of that for good. Part of the growth stays (the code
+  // and styles first used by the answer, its elements and their cache).
+  it('gives back most of the memory the answer took once the page is quiet', async () => {
+    const limit = afterAnswerMiB - (afterAnswerMiB - restingMiB) / 3;
+    let now = afterAnswerMiB;
+    await app.waitFor(
+      async () => {
+        now = privateMiB(app.webProcesses());
+        return now <= limit;
+      },
+      {
+        what: () =>
+          `the page's process to give back a third of what the answer took: ${restingMiB.toFixed(0)} MiB at rest, ${afterAnswerMiB.toFixed(0)} after the answer, ${now.toFixed(0)} now`,
+        timeout: 40000,
+        interval: 1000,
+      },
+    );
   });
 
   it('keeps only the blocks near the view drawn, at both ends', async () => {

@@ -118,7 +118,7 @@ export class Session {
     return this.cmd('POST', '/window/rect', rect);
   }
 
-  /** Polls `predicate` (async) until it answers truthy. */
+  /** Polls `predicate` (async) until it answers truthy; `what` may be a function, read at the end. */
   async waitFor(predicate, { timeout = 10000, interval = 100, what = 'condition' } = {}) {
     const end = Date.now() + timeout;
     let last;
@@ -131,7 +131,8 @@ export class Session {
       }
       await new Promise((r) => setTimeout(r, interval));
     }
-    throw new Error(`timed out waiting for ${what} (last: ${last})`);
+    const described = typeof what === 'function' ? what() : what;
+    throw new Error(`timed out waiting for ${described} (last: ${last})`);
   }
 
   async close() {

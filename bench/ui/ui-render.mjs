@@ -247,6 +247,10 @@ async function main() {
     // Memory that should come back: the web process after the answer, every 5 s for 2 min.
     const samples = await sampleWebMemory(dataDir, 120);
     console.log(`web process private memory, MiB: idle ${idleMemory.toFixed(0)}; after the answer: ${samples}`);
+    // Giving memory back drops compiled code too: the first open and switch after it pay for that.
+    const later = { opens: [], switches: [] };
+    await round(app, later);
+    console.log(`after the answer and the memory it gave back: open ${later.opens[0].toFixed(0)} ms, switch ${later.switches.map((x) => x.toFixed(0)).join(', ')} ms`);
     console.log(`load at the end: ${load()}`);
     await app.close();
   } finally {

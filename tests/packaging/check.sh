@@ -41,10 +41,11 @@ build_package() {
   (cd "$build" && cpack -G DEB) && [[ -f "$deb" ]]
 }
 
-# The package's own files, nothing of the build (tests, simulator, libraries) among them.
+# The package's own files, nothing else of the build (tests, simulator, static libraries) among them.
 package_contents() {
   local expected=(
     "./usr/bin/kivoapi-chat"
+    "./usr/lib/kivoapi-chat/web-extensions/libkivoapi-page.so"
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/metainfo/$app_id.metainfo.xml"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -140,15 +141,33 @@ window_class() {
   local class
   class="$(xprop -id "$window" WM_CLASS)"
   echo "$class"
+  [[ "$class" == "WM_CLASS(STRING) = \"$app_id\", \"$app_id\"" ]]
+}
+
+# The installed program finds its module in its library folder and the page's process loads it
+# (that module gives back the memory a long answer took).
+page_module_loaded() {
+  [[ -n "$app_pid" ]] || return 1
+  local module="$unpacked/usr/lib/kivoapi-chat/web-extensions/libkivoapi-page.so"
+  for _ in $(seq 100); do
+    for child in $(pgrep -P "$app_pid"); do
+      grep -qF "$module" "/proc/$child/maps" 2>/dev/null && return 0
+    done
+    sleep 0.1
+  done
+  pgrep -a -P "$app_pid"
+  return 1
+}
+
+stop_program() {
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null
   app_pid=""
-  [[ "$class" == "WM_CLASS(STRING) = \"$app_id\", \"$app_id\"" ]]
 }
 
 check "the package builds as $(basename "$deb")" build_package
 if [[ ! -f "$deb" ]]; then exit 1; fi
-check "it holds the program, the desktop entry, the metainfo and the icons, nothing else" \
+check "it holds the program, its module, the desktop entry, the metainfo and the icons, nothing else" \
   package_contents
 check "its dependencies come from the library scan" scanned_dependencies
 check "it unpacks" dpkg-deb -x "$deb" "$unpacked"
@@ -162,4 +181,6 @@ check "the unpacked program prints its version" version_line
 check "a display for the program" start_display
 check "the unpacked program renders a screenshot that is not blank" screenshot_not_blank
 check "its window carries the desktop entry's class" window_class
+check "its page's process loads the program's module" page_module_loaded
+[[ -n "$app_pid" ]] && stop_program
 exit "$failed"

@@ -1,6 +1,7 @@
 #include "shell/gtk/bridge_transport.h"
 
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -28,6 +29,11 @@ class WebViewEventSink : public bridge::EventSink,
   void attach(WebKitWebView* view) {
     std::lock_guard lock(mutex_);
     g_weak_ref_set(&view_, view);
+  }
+
+  // Main thread only, as are its calls.
+  void observeDelivery(std::function<void(std::size_t)> observer) {
+    delivered_ = std::move(observer);
   }
 
   ~WebViewEventSink() override { g_weak_ref_clear(&view_); }
@@ -85,6 +91,7 @@ class WebViewEventSink : public bridge::EventSink,
     if (view) {
       deliver(view, batch);
       g_object_unref(view);
+      if (self->delivered_) self->delivered_(batch.size());
     }
     return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
   }
@@ -107,6 +114,7 @@ class WebViewEventSink : public bridge::EventSink,
   std::deque<std::string> queue_;
   bool scheduled_ = false;
   GWeakRef view_{};
+  std::function<void(std::size_t)> delivered_;
 };
 
 gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* value,
@@ -175,6 +183,10 @@ void BridgeTransport::install(WebKitUserContentManager* manager) {
 
 void BridgeTransport::attach(WebKitWebView* view) {
   static_cast<WebViewEventSink*>(events_.get())->attach(view);
+}
+
+void BridgeTransport::observeDelivery(std::function<void(std::size_t)> observer) {
+  static_cast<WebViewEventSink*>(events_.get())->observeDelivery(std::move(observer));
 }
 
 void BridgeTransport::onMessage(JSCValue* value, WebKitScriptMessageReply* reply) {

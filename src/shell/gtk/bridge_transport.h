@@ -4,6 +4,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,8 @@ class BridgeTransport {
   void install(WebKitUserContentManager* manager);
   // The window whose page receives answers and events.
   void attach(WebKitWebView* view);
+  // Called on the main thread with the size of each batch of events handed to the page.
+  void observeDelivery(std::function<void(std::size_t)> observer);
 
   std::shared_ptr<bridge::EventSink> events() const { return events_; }
 

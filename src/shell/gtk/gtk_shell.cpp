@@ -15,6 +15,7 @@
 #include "shell/gtk/instance_requests.h"
 #include "shell/gtk/main_thread.h"
 #include "shell/gtk/memory_pressure.h"
+#include "shell/gtk/page_memory.h"
 #include "shell/gtk/preview_facilities.h"
 #include "shell/gtk/preview_windows.h"
 #include "shell/gtk/scheme_handler.h"
@@ -46,6 +47,7 @@ struct Shell {
   PageRestarts pageRestarts;
   guint pageReloadTimer = 0;
   WebKitUserScript* restartMark = nullptr;  // in place from a page's end to the next load
+  std::unique_ptr<PageMemory> pageMemory;   // when the page's module is there to release
 
   // Remembers the window's current placement (only while it is shown normally,
   // so a maximized window comes back to its previous size).
@@ -356,6 +358,7 @@ int runGtkShell(ShellSetup setup) {
   webkit_memory_pressure_settings_free(pressure);
   g_object_unref(data);
   registerAppScheme(shell.context);
+  const bool pageModule = PageMemory::loadModule(shell.context, shell.setup.executablePath);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(shell.context, TRUE);
     g_signal_connect(shell.context, "automation-started", G_CALLBACK(onAutomationStarted), &shell);
@@ -407,6 +410,11 @@ int runGtkShell(ShellSetup setup) {
   g_object_unref(settings);
   g_object_unref(content);
   shell.transport->attach(shell.view);
+  if (pageModule) {
+    shell.pageMemory = std::make_unique<PageMemory>(shell.view);
+    shell.transport->observeDelivery(
+        [memory = shell.pageMemory.get()](std::size_t bytes) { memory->eventsDelivered(bytes); });
+  }
 
   g_signal_connect(shell.view, "decide-policy", G_CALLBACK(onDecidePolicy), &shell);
   g_signal_connect(shell.view, "create", G_CALLBACK(onCreateWebView), &shell);
@@ -425,6 +433,8 @@ int runGtkShell(ShellSetup setup) {
   if (shell.closeTimer != 0) g_source_remove(shell.closeTimer);
   if (shell.pageReloadTimer != 0) g_source_remove(shell.pageReloadTimer);
   if (shell.restartMark) webkit_user_script_unref(shell.restartMark);
+  shell.transport->observeDelivery({});
+  shell.pageMemory.reset();
   shell.view = nullptr;
   g_object_unref(shell.context);
   return shell.exitStatus;
