@@ -133,13 +133,25 @@ describe('a long message in a scrolling list', () => {
     expect(drawn()).toBe(60);
   });
 
-  it('keeps the elements of a streaming answer that grows long enough to be windowed', () => {
-    const { container, rerender } = render(streamingList(39));
+  it('watches a streaming answer from its first block, and a short one no more once it ends', () => {
+    const { container, rerender } = render(streamingList(2));
     const firstParagraph = container.querySelector('.md-block p');
-    expect(FakeObserver.last?.targets.size ?? 0).toBe(0);
+    expect(FakeObserver.last?.targets.size).toBe(2);
     rerender(streamingList(41));
     expect(container.querySelector('.md-block p')).toBe(firstParagraph);
     expect(FakeObserver.last?.targets.size).toBe(41);
+
+    const finished = (count: number) => (
+      <div data-block-window-root="">
+        <Markdown content={paragraphs(count)} />
+      </div>
+    );
+    rerender(finished(41));
+    expect(FakeObserver.last?.targets.size).toBe(41);
+    cleanup();
+    render(streamingList(10)).rerender(finished(10));
+    expect(FakeObserver.last?.targets.size).toBe(0);
+    expect(document.querySelectorAll('.md-block-windowed')).toHaveLength(0);
   });
 
   it('starts a block a streaming answer adds as the one before it, drawn or a box', () => {

@@ -87,7 +87,10 @@ function MarkdownBlocks({ content, streaming }: { content: string; streaming?: b
 }
 
 function BlockList({ blocks, streaming }: { blocks: string[]; streaming?: boolean }) {
-  const windowed = blocks.length >= WINDOWED_FROM_BLOCKS;
+  // A streaming answer is watched from its first block: one that turned windowed when it
+  // reached the threshold laid out and watched all its blocks in one frame, the longest of
+  // the stream (65-85 ms, over 180 with a long history).
+  const windowed = streaming || blocks.length >= WINDOWED_FROM_BLOCKS;
   // Whether each block of a long message is drawn, as it last said. Read only for a block's
   // first render, so its changes need no render of their own.
   const drawn = useRef<boolean[]>([]);
