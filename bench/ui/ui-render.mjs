@@ -8,7 +8,7 @@
 // memory is sampled every 5 s for two minutes, beside its idle figure.
 // Run by hand after a build:  node bench/ui/ui-render.mjs [rounds]
 // To weigh an engine option, hand the program variables:
-//   KIVO_BENCH_PROGRAM_ENV="JSC_useGenerationalGC=1" node bench/ui/ui-render.mjs 3
+//   KIVO_BENCH_PROGRAM_ENV="JSC_useGenerationalGC=0" node bench/ui/ui-render.mjs 3
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';

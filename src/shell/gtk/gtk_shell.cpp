@@ -335,7 +335,6 @@ int runGtkShell(ShellSetup setup) {
   // (an EGL display, a look for GPU devices) took about 70 ms of every start. Must be
   // decided before WebKit first looks at the display.
   if (!onDemandCompositing) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-  collectWholeScriptHeap();
 
   if (!gtk_init_check(nullptr, nullptr)) throw ShellError("cannot open the display");
   setAppIdentity();

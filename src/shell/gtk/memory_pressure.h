@@ -22,18 +22,11 @@ struct MemoryPressure {
   static constexpr double kPollSeconds = 20.0;
 };
 
-// The script engine collects its young objects often and the whole heap only once the heap
-// has grown well past its size after the last whole collection. A streamed answer makes a
-// great deal of garbage that lives just long enough to join the old objects (each version of
-// the answer's text, its parsed blocks, the store's copies); once the stream ends nothing
-// allocates, no whole collection comes, and the pressure settings above act only when a
-// threshold is crossed, which happened during the stream. Measured on the long streamed
-// answer: the web process kept 85 MiB more after one and 135 MiB after two, for good, and
-// some 10 MiB more compiled code each time. Collecting the whole heap each time keeps it near
-// what is alive (35-60 MiB more after one answer, about 65 after two, compiled code flat) at
-// no cost to the frames of a stream or to opening a long session. Set before the first web
-// process starts, which inherits it; a value already in the environment wins.
-inline void collectWholeScriptHeap() { g_setenv("JSC_useGenerationalGC", "0", FALSE); }
+// What these settings cannot do, giving back what a streamed answer left once the stream has
+// ended, the page's module does (page_memory.h). The engine's collector is left as it is:
+// collecting the whole heap every time (JSC_useGenerationalGC=0) kept less after an answer,
+// but with it the first open of a long chat after start took 300-440 ms in four starts of
+// seven, against about 140 ms in six of seven without it.
 
 /** Settings for a web or network process; free with webkit_memory_pressure_settings_free. */
 inline WebKitMemoryPressureSettings* newMemoryPressureSettings() {
