@@ -1,7 +1,7 @@
 // When to ask the page's web process to give its memory back. A streamed answer or a bulk body
 // leaves the process holding what it took (compiled code, collected script heap kept by the
 // allocator, caches), since the engine only gives memory back under pressure, and that came
-// and went during the stream. Giving it back stalls the page's thread for some 50-100 ms, so
+// and went during the stream. Giving it back stalls the page's thread for some 50-130 ms, so
 // it waits until the page has had a quiet spell after enough of the host's events, and never
 // comes just after the user typed, clicked or scrolled.
 #pragma once
