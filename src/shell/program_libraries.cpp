@@ -19,8 +19,8 @@ bool onlyOwnerMayChange(const fs::path& path) {
 }
 
 bool trustedModuleFolder(const fs::path& dir) {
+  if (!onlyOwnerMayChange(dir)) return false;
   std::error_code ec;
-  if (!fs::is_directory(dir, ec) || !onlyOwnerMayChange(dir)) return false;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
     if (!onlyOwnerMayChange(entry.path())) return false;
   }

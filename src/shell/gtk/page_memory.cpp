@@ -2,14 +2,12 @@
 
 #include <chrono>
 
+#include "shell/gtk/web_extension/page_memory_message.h"
 #include "shell/program_libraries.h"
 
 namespace kivo::shell {
 
 namespace {
-
-// The module's name for the request; see web_extension/page_memory_extension.cpp.
-constexpr const char* kReleaseMessage = "kivoapi-release-memory";
 
 gboolean onInput(GtkWidget*, GdkEvent*, gpointer self) {
   static_cast<PageMemory*>(self)->userInput();
@@ -60,8 +58,8 @@ gboolean PageMemory::onTimer(gpointer data) {
   const auto wait = self->schedule_.dueIn(MemoryReleaseSchedule::Clock::now());
   if (wait && *wait == MemoryReleaseSchedule::Clock::duration::zero()) {
     if (auto* view = static_cast<WebKitWebView*>(g_weak_ref_get(&self->view_))) {
-      webkit_web_view_send_message_to_page(view, webkit_user_message_new(kReleaseMessage, nullptr),
-                                           nullptr, nullptr, nullptr);
+      webkit_web_view_send_message_to_page(
+          view, webkit_user_message_new(kReleaseMemoryMessage, nullptr), nullptr, nullptr, nullptr);
       g_object_unref(view);
     }
     self->schedule_.released();

@@ -10,9 +10,9 @@
 #include <dlfcn.h>
 #include <webkit2/webkit-web-extension.h>
 
-namespace {
+#include "shell/gtk/web_extension/page_memory_message.h"
 
-constexpr const char* kReleaseMessage = "kivoapi-release-memory";
+namespace {
 
 // WTF::MemoryPressureHandler::singleton() and its releaseMemory(Critical, Synchronous), whose
 // two enums are one byte wide: called with the handler as its first argument.
@@ -35,7 +35,8 @@ MemoryRelease findMemoryRelease() {
 }
 
 gboolean onUserMessage(WebKitWebPage*, WebKitUserMessage* message, gpointer data) {
-  if (g_strcmp0(webkit_user_message_get_name(message), kReleaseMessage) != 0) return FALSE;
+  if (g_strcmp0(webkit_user_message_get_name(message), kivo::shell::kReleaseMemoryMessage) != 0)
+    return FALSE;
   const auto* memory = static_cast<const MemoryRelease*>(data);
   memory->release(memory->handler(), /*critical=*/true, /*synchronous=*/true);
   return TRUE;
