@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, useState } from 'react';
+import { useDeferredValue, useLayoutEffect, useRef, useState } from 'react';
 import Locale, { getISOLang } from '../../locales';
 import { messageImageUrls, messageText, type MessageRecord } from '../../store';
 import { isImageModel } from '../../kivoapi/image-models';
@@ -184,7 +184,13 @@ export function MessageItem({
 }: Props) {
   const [editing, setEditing] = useState(false);
   const isUser = message.role === 'user';
-  const text = messageText(message);
+  // A reply can grow by several blocks at once (a burst of its stream, its end): each new block
+  // takes milliseconds to render, tens in all, and that came on top of the frame that draws
+  // them. Deferred, its new text and state render as a transition that yields to the browser
+  // between blocks, and the message shows what it showed until then, whole and consistent. A
+  // message seen first renders at once.
+  const text = useDeferredValue(messageText(message));
+  const streaming = useDeferredValue(Boolean(message.streaming));
   const images = messageImageUrls(message);
   const failure = replyFailureOf(message);
   const hasBody = Boolean(
@@ -212,12 +218,12 @@ export function MessageItem({
       className={`${styles.message} ${isUser ? styles.user : styles.bot}`}
       data-testid="message"
       data-role={message.role}
-      data-streaming={message.streaming || undefined}
+      data-streaming={streaming || undefined}
     >
       <div className={styles.bubbleColumn}>
         {showActions && !editing && (
           <div className={styles.messageActions}>
-            {message.streaming ? (
+            {streaming ? (
               action(
                 Locale.Chat.Actions.Stop,
                 <StopIcon width={14} height={14} />,
@@ -293,7 +299,7 @@ export function MessageItem({
               {text && (
                 <Markdown
                   content={text}
-                  streaming={message.streaming}
+                  streaming={streaming}
                   fontSize={fontSize}
                   fontFamily={fontFamily}
                   onDoubleClickCapture={narrow ? () => actions.putIntoInput(text) : undefined}
