@@ -3,6 +3,7 @@ import { decodeBody, delta, FakeHost, sse, type ScriptedExchange } from '../clie
 import { whenHydrated } from '../utils/test-page';
 import { useAccessStore } from './access';
 import { useChatStore } from './chat';
+import { useAppConfig } from './config';
 import { configureChatEffects } from './chat-effects';
 import { createMessage, messageText, type MessageRecord, type SessionRecord } from './chat-records';
 import { editAndResend, repairSessionOnOpen, retryMessage, stopReply } from './chat-send';
@@ -210,4 +211,37 @@ describe('repair when a session is opened', () => {
     );
     expect(fresh.streaming).toBe(true);
   });
+
+  it.each([
+    { follows: true, temperature: undefined, changes: 0 },
+    { follows: false, temperature: 0.9, changes: 0 },
+    { follows: true, temperature: 0.9, changes: 1 },
+  ])(
+    'changes the store only when something needs mending (follows $follows, own $temperature)',
+    ({ follows, temperature, changes }) => {
+      const old = new Date(Date.now() - 120000).toLocaleString();
+      const session = current();
+      const finished = [
+        createMessage({ role: 'user', content: 'q', date: old }),
+        createMessage({ role: 'assistant', content: 'done', streaming: false, date: old }),
+        createMessage({ role: 'assistant', content: 'failed', isError: true, date: old }),
+      ];
+      session.messages = finished.map((message) => ({ ...message }));
+      const global = useAppConfig.getState().modelConfig;
+      session.mask.syncGlobalConfig = follows;
+      session.mask.modelConfig = { ...global, ...(temperature ? { temperature } : {}) };
+      const own = { ...session.mask.modelConfig };
+      const listener = vi.fn();
+      const unsubscribe = useChatStore.subscribe(listener);
+      try {
+        repairSessionOnOpen(session);
+        repairSessionOnOpen(session);
+      } finally {
+        unsubscribe();
+      }
+      expect(listener).toHaveBeenCalledTimes(changes);
+      expect(current().messages).toEqual(finished);
+      expect(current().mask.modelConfig).toEqual(follows ? global : own);
+    },
+  );
 });

@@ -380,11 +380,34 @@ function isStale(message: MessageRecord, now: number): boolean {
   return !Number.isNaN(time) && now - time > STANDARD_TIMEOUT_MS;
 }
 
-/** Opening a session ends replies that were cut off, and follows the global settings. */
+// A reply is cut off when it still says it streams or thinks, or came back empty; one that
+// failed, or whose time is up, is ended.
+function isCutOff(message: MessageRecord, now: number): boolean {
+  const unfinished = message.streaming || message.thinking || message.content.length === 0;
+  return Boolean(unfinished && (message.isError || isStale(message, now)));
+}
+
+function sameSettings(a: object, b: object): boolean {
+  const left = Object.entries(a);
+  if (left.length !== Object.keys(b).length) return false;
+  return left.every(([key, value]) => Object.is(value, (b as Record<string, unknown>)[key]));
+}
+
+/**
+ * Opening a session ends replies that were cut off, and follows the global settings. A session
+ * with nothing to mend is left alone: a change re-rendered the chat just opened and wrote the
+ * whole session again, however long, at every opening.
+ */
 export function repairSessionOnOpen(session: SessionRecord, now: number = Date.now()): void {
+  const stored = useChatStore.getState().sessions.find((s) => s.id === session.id);
+  if (!stored) return;
+  const globalSettings = useAppConfig.getState().modelConfig;
+  const cutOff = stored.messages.filter((message) => isCutOff(message, now));
+  const followsGlobal =
+    stored.mask.syncGlobalConfig && !sameSettings(stored.mask.modelConfig, globalSettings);
+  if (cutOff.length === 0 && !followsGlobal) return;
   useChatStore.getState().updateTargetSession(session, (s) => {
-    for (const message of s.messages) {
-      if (!message.isError && !isStale(message, now)) continue;
+    for (const message of cutOff) {
       message.streaming = false;
       message.thinking = false;
       if (message.content.length === 0) {
@@ -392,8 +415,8 @@ export function repairSessionOnOpen(session: SessionRecord, now: number = Date.n
         message.content = asJsonBlock({ error: true, message: 'empty response' });
       }
     }
-    if (s.mask.syncGlobalConfig) {
-      s.mask.modelConfig = { ...useAppConfig.getState().modelConfig };
+    if (followsGlobal) {
+      s.mask.modelConfig = { ...globalSettings };
       console.log('[Mask] syncing from global, name = ', s.mask.name);
     }
   });
