@@ -21,6 +21,7 @@
 #include "shell/gtk/scheme_handler.h"
 #include "shell/navigation_rules.h"
 #include "shell/page_restarts.h"
+#include "shell/program_libraries.h"
 #include "shell/window_state.h"
 
 namespace kivo::shell {
@@ -346,18 +347,24 @@ int runGtkShell(ShellSetup setup) {
 
   const std::string webData = options.dataDir + "/webdata";
   const std::string webCache = options.dataDir + "/cache";
-  WebKitMemoryPressureSettings* pressure = newMemoryPressureSettings();
+  WebKitMemoryPressureSettings* networkPressure = newMemoryPressureSettings();
   // The network process is shared by every context and starts with the first of them.
-  webkit_website_data_manager_set_memory_pressure_settings(pressure);
+  webkit_website_data_manager_set_memory_pressure_settings(networkPressure);
+  webkit_memory_pressure_settings_free(networkPressure);
+  // WebKit loads the page's module from this folder into the page's process.
+  const auto pageModule = webExtensionDirectory(shell.setup.executablePath);
+  WebKitMemoryPressureSettings* pagePressure = newMemoryPressureSettings(
+      pageModule ? MemoryPressure::kPollSecondsBesidePageModule : MemoryPressure::kPollSeconds);
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", webData.c_str(), "base-cache-directory", webCache.c_str(), nullptr);
   shell.context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                                      "memory-pressure-settings", pressure, nullptr));
-  webkit_memory_pressure_settings_free(pressure);
+                                      "memory-pressure-settings", pagePressure, nullptr));
+  webkit_memory_pressure_settings_free(pagePressure);
   g_object_unref(data);
   registerAppScheme(shell.context);
-  const bool pageModule = PageMemory::loadModule(shell.context, shell.setup.executablePath);
+  if (pageModule)
+    webkit_web_context_set_web_extensions_directory(shell.context, pageModule->c_str());
   if (options.automation) {
     webkit_web_context_set_automation_allowed(shell.context, TRUE);
     g_signal_connect(shell.context, "automation-started", G_CALLBACK(onAutomationStarted), &shell);

@@ -3,10 +3,13 @@
 // pressure: what a long streamed answer or a bulk body left behind (script heap, decoded
 // chunks, caches) stayed allocated for good. A limit a little above what a long chat needs
 // makes WebKit collect and release caches once a process grows well past its resting size.
-// Each poll stalls the page's thread: in a web process of a long chat (some 250 MiB while an
-// answer streams) a frame every poll came 40-65 ms late, so polling every 5 s broke every
-// stream up every 5 s. Every 20 s a bulk body's memory still comes back well within a minute.
-// No kill threshold is set: a killed web process would lose the page and its unsaved input.
+// Each poll stalls the page's thread, released or not: WebKit reads the process's whole
+// /proc/self/smaps, some 2,600 mappings in the web process of a long chat, so a frame every
+// poll came 40-65 ms late. Every 20 s a bulk body's memory still comes back well within a
+// minute. With the page's module, which gives memory back once the page goes quiet after a
+// stream or a bulk body (page_memory.h), the web process polls only as a last resort, so that
+// a stream is not broken up every 20 s. No kill threshold is set: a killed web process would
+// lose the page and its unsaved input.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -20,6 +23,7 @@ struct MemoryPressure {
   static constexpr double kConservative = 0.25;
   static constexpr double kStrict = 0.4;
   static constexpr double kPollSeconds = 20.0;
+  static constexpr double kPollSecondsBesidePageModule = 300.0;
 };
 
 // What these settings cannot do, giving back what a streamed answer left once the stream has
@@ -29,13 +33,14 @@ struct MemoryPressure {
 // seven, against about 140 ms in six of seven without it.
 
 /** Settings for a web or network process; free with webkit_memory_pressure_settings_free. */
-inline WebKitMemoryPressureSettings* newMemoryPressureSettings() {
+inline WebKitMemoryPressureSettings* newMemoryPressureSettings(
+    double pollSeconds = MemoryPressure::kPollSeconds) {
   WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
   webkit_memory_pressure_settings_set_memory_limit(settings, MemoryPressure::kLimitMiB);
   webkit_memory_pressure_settings_set_conservative_threshold(settings,
                                                              MemoryPressure::kConservative);
   webkit_memory_pressure_settings_set_strict_threshold(settings, MemoryPressure::kStrict);
-  webkit_memory_pressure_settings_set_poll_interval(settings, MemoryPressure::kPollSeconds);
+  webkit_memory_pressure_settings_set_poll_interval(settings, pollSeconds);
   return settings;
 }
 

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "shell/gtk/web_extension/page_memory_message.h"
-#include "shell/program_libraries.h"
 
 namespace kivo::shell {
 
@@ -15,13 +14,6 @@ gboolean onInput(GtkWidget*, GdkEvent*, gpointer self) {
 }
 
 }  // namespace
-
-bool PageMemory::loadModule(WebKitWebContext* context, const std::string& executablePath) {
-  const auto dir = webExtensionDirectory(executablePath);
-  if (!dir) return false;
-  webkit_web_context_set_web_extensions_directory(context, dir->c_str());
-  return true;
-}
 
 PageMemory::PageMemory(WebKitWebView* view) {
   g_weak_ref_init(&view_, view);

@@ -6,7 +6,6 @@
 #include <webkit2/webkit2.h>
 
 #include <cstddef>
-#include <string>
 
 #include "shell/memory_release_schedule.h"
 
@@ -14,10 +13,6 @@ namespace kivo::shell {
 
 class PageMemory {
  public:
-  // Names the program's module folder to `context`, if the program has one it can trust.
-  // Call before the context's first web process starts; answers whether it did.
-  static bool loadModule(WebKitWebContext* context, const std::string& executablePath);
-
   // Watches the user's input in `view`, whose page the releases are for.
   explicit PageMemory(WebKitWebView* view);
   ~PageMemory();
