@@ -9,6 +9,8 @@ import { loadBuiltinMasks } from './store/mask';
 import { startServiceModelSync } from './store/service-account';
 import { installPendingWritesFlush } from './utils/pending-writes';
 
+const MESSAGE_WARM_UP_DELAY_MS = 1500;
+
 installPendingWritesFlush();
 void loadBuiltinMasks();
 
@@ -22,4 +24,9 @@ if (root) {
   // The service's model list follows the account: loaded at start when a token
   // is stored and again whenever the token changes.
   startServiceModelSync();
+  // Once the first screen is up: the first long chat opened after start took 380-440 ms, most
+  // of it code running for the first time, against about 100 ms for every later one.
+  setTimeout(() => {
+    void import('./components/chat/message-warm-up').then((m) => m.warmUpMessageRendering());
+  }, MESSAGE_WARM_UP_DELAY_MS);
 }
