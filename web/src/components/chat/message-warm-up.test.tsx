@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { useChatStore } from '../../store';
-import { warmUpMessageRendering } from './message-warm-up';
+import { createMessage, useChatStore, type SessionRecord } from '../../store';
+import { warmUpMessageRendering, warmUpWouldHelp } from './message-warm-up';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -13,5 +13,27 @@ describe('the warm-up of message rendering at start', () => {
     expect(errors).not.toHaveBeenCalled();
     expect(document.body.innerHTML).toBe(page);
     expect(useChatStore.getState()).toBe(chats);
+  });
+
+  const chat = (messages: number) =>
+    ({
+      messages: Array.from({ length: messages }, () => createMessage({ content: 'x' })),
+    }) as SessionRecord;
+  it.each([
+    { what: 'no chat has messages', sessions: [chat(0), chat(0)], open: 0, helps: false },
+    {
+      what: 'the open chat has drawn its messages',
+      sessions: [chat(3), chat(0)],
+      open: 0,
+      helps: false,
+    },
+    {
+      what: 'another chat has messages to open',
+      sessions: [chat(0), chat(3)],
+      open: 0,
+      helps: true,
+    },
+  ])('runs only when it saves time: $what', ({ sessions, open, helps }) => {
+    expect(warmUpWouldHelp(sessions, sessions[open])).toBe(helps);
   });
 });

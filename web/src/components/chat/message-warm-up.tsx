@@ -1,6 +1,7 @@
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
-import { createMessage } from '../../store';
+import { createMessage, useChatStore, type SessionRecord } from '../../store';
+import { isStoreLoaded } from '../../store/persist';
 import { MessageItem, type MessageActions } from './MessageItem';
 
 const SAMPLE_ANSWER = [
@@ -61,4 +62,20 @@ export function warmUpMessageRendering(): void {
     ),
   );
   root.unmount();
+}
+
+/**
+ * Whether a warm-up can save the user time: when a chat with messages may be opened and the
+ * open one has drawn none. On a first start, with no messages anywhere, it would only cost
+ * memory (some 9 MiB of compiled code and heap in the page's process).
+ */
+export function warmUpWouldHelp(sessions: SessionRecord[], open: SessionRecord | undefined) {
+  return (open?.messages.length ?? 0) === 0 && sessions.some((s) => s.messages.length > 0);
+}
+
+/** Warms up when the stored chats have loaded and it would help. */
+export function warmUpIfUseful(): void {
+  if (!isStoreLoaded(useChatStore)) return;
+  const store = useChatStore.getState();
+  if (warmUpWouldHelp(store.sessions, store.currentSession())) warmUpMessageRendering();
 }
