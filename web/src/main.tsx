@@ -24,7 +24,7 @@ if (root) {
   // The service's model list follows the account: loaded at start when a token
   // is stored and again whenever the token changes.
   startServiceModelSync();
-  // Once the first screen is up: the first long chat opened after start took 380-420 ms, most
+  // Once the first screen is up: the first long chat opened after start took 380-410 ms, most
   // of it code running for the first time, against about 100 ms for every later one.
   setTimeout(() => {
     void import('./components/chat/message-warm-up').then((m) => m.warmUpIfUseful());

@@ -36,7 +36,7 @@ const noActions: MessageActions = {
 /**
  * Renders a question and an answer once, away from the document and the stores, so that the
  * first chat the user opens after start runs code the engine has compiled already (measured:
- * the first open of a long chat 320-350 ms instead of 380-440).
+ * the first open of a long chat 310-370 ms instead of 380-410).
  */
 export function warmUpMessageRendering(): void {
   const root = createRoot(document.createElement('div'));
