@@ -1,5 +1,6 @@
 // Sending a message: the user's input becomes a request, and the request's answer a reply
 // that grows while it streams.
+import { shallow } from 'zustand/vanilla/shallow';
 import type { ChatRequest, RequestMessage, ToolCallInfo } from '../client/api';
 import { clientForProvider } from '../client/api';
 import { asJsonBlock } from '../client/json-block';
@@ -387,12 +388,6 @@ function isCutOff(message: MessageRecord, now: number): boolean {
   return Boolean(unfinished && (message.isError || isStale(message, now)));
 }
 
-function sameSettings(a: object, b: object): boolean {
-  const left = Object.entries(a);
-  if (left.length !== Object.keys(b).length) return false;
-  return left.every(([key, value]) => Object.is(value, (b as Record<string, unknown>)[key]));
-}
-
 /**
  * Opening a session ends replies that were cut off, and follows the global settings. A session
  * with nothing to mend is left alone: a change re-rendered the chat just opened and wrote the
@@ -404,7 +399,7 @@ export function repairSessionOnOpen(session: SessionRecord, now: number = Date.n
   const globalSettings = useAppConfig.getState().modelConfig;
   const cutOff = stored.messages.filter((message) => isCutOff(message, now));
   const followsGlobal =
-    stored.mask.syncGlobalConfig && !sameSettings(stored.mask.modelConfig, globalSettings);
+    stored.mask.syncGlobalConfig && !shallow(stored.mask.modelConfig, globalSettings);
   if (cutOff.length === 0 && !followsGlobal) return;
   useChatStore.getState().updateTargetSession(session, (s) => {
     for (const message of cutOff) {
