@@ -26,11 +26,10 @@ struct MemoryPressure {
   static constexpr double kPollSecondsBesidePageModule = 300.0;
 };
 
-// What these settings cannot do, giving back what a streamed answer left once the stream has
-// ended, the page's module does (page_memory.h). The engine's collector is left as it is:
-// collecting the whole heap every time (JSC_useGenerationalGC=0) kept less after an answer,
-// but with it the first open of a long chat after start took 300-440 ms in four starts of
-// seven, against about 140 ms in six of seven without it.
+// The engine's collector is left as it is: collecting the whole heap every time
+// (JSC_useGenerationalGC=0) kept less after an answer, but with it the first open of a long
+// chat after start took 300-440 ms in four starts of seven, against about 140 ms in six of
+// seven without it.
 
 /** Settings for a web or network process; free with webkit_memory_pressure_settings_free. */
 inline WebKitMemoryPressureSettings* newMemoryPressureSettings(
